@@ -1,0 +1,68 @@
+#include "kana_filter.h"
+
+namespace moxelu {
+
+namespace {
+
+constexpr unsigned char kHiraganaRow = 0xA4;
+constexpr unsigned char kKatakanaRow = 0xA5;
+
+bool isKanaLead(unsigned char b) { return b == kHiraganaRow || b == kKatakanaRow; }
+
+}  // namespace
+
+// Bytes 0x00-0x7F are one-byte characters, DEL included, so a DEL never
+// swallows the byte after it; every other first byte takes its second byte
+// along, kept for a kana and removed otherwise.
+Text StripNonKana(const Text& source) {
+    Bytes b = textToBytes(source);
+    const size_t n = b.size();
+    bool expectLead = true;
+    bool pendingRemoval = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!expectLead) {  // second byte of a kept kana
+            expectLead = true;
+        } else if (pendingRemoval) {
+            b[i] = 0;
+            b[i - 1] = 0;
+            pendingRemoval = false;
+        } else if (isLeadByte(b[i])) {
+            if (isKanaLead(b[i]))
+                expectLead = false;
+            else
+                pendingRemoval = true;
+        }
+    }
+    return bytesToText(replaceBytes(b, Bytes{0, 0}, Bytes{}));
+}
+
+// One pass that gives what the filter followed by the two parenthesis
+// removals gives; the removals drop a first byte left over at the very end.
+Text StripToKana(const Text& source) {
+    Text result;
+    result.resize_and_overwrite(source.size(), [&](char* out, size_t) {
+        const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+        const auto* end = in + source.size();
+        char* o = out;
+        while (in < end) {
+            const unsigned char c = *in;
+            if (c < 0x80) {
+                if (c != '(' && c != ')') *o++ = static_cast<char>(c);
+                in += 1;
+            } else if (end - in < 2) {
+                break;
+            } else {
+                if (isKanaLead(c)) {
+                    o[0] = static_cast<char>(c);
+                    o[1] = static_cast<char>(in[1]);
+                    o += 2;
+                }
+                in += 2;
+            }
+        }
+        return static_cast<size_t>(o - out);
+    });
+    return result;
+}
+
+}  // namespace moxelu
