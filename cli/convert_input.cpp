@@ -1,0 +1,73 @@
+#include "convert_input.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cp936_map.h"
+#include "kana_filter.h"
+#include "kana_tables.h"
+#include "reading.h"
+#include "text_codec.h"
+
+namespace moxelu::cli {
+
+namespace {
+
+Text convertText(const Text& text, Mode mode) {
+    static const bool tablesBuilt = (BuildKanaTables(), true);
+    (void)tablesBuilt;
+    switch (mode) {
+        case Mode::Romaji: return ConvertToRomaji(text);
+        case Mode::Homophones: return ConvertToHomophones(text);
+        case Mode::Strip: return StripToKana(text);
+    }
+    return text;
+}
+
+// LF line breaks as CR LF, so that each line converts as a line of the
+// window does; only for text that has no CR at all.
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The CRs that withCrLf added. The conversion adds none of its own, and no
+// second byte of a character is a CR, so every CR left is one of them.
+void dropCr(std::string& text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+}
+
+std::expected<std::string, std::string> convertUtf8(std::string input, Mode mode) {
+    if (!LoadCp936Map()) return std::unexpected("code page 936 (CP936) is not available from iconv");
+    auto decoded = Utf8ToCp936(input);
+    if (!decoded)
+        return std::unexpected("invalid UTF-8 at byte offset " + std::to_string(decoded.error().offset) + ": " +
+                               decoded.error().reason);
+    std::string().swap(input);  // free the input before the conversion's own buffers
+
+    const bool unixLines = decoded->text.find('\r') == std::string::npos;
+    if (unixLines) decoded->text = withCrLf(decoded->text);
+    std::string converted = convertText(decoded->text, mode);
+    std::string().swap(decoded->text);
+    if (unixLines) dropCr(converted);
+    return Cp936ToUtf8(converted, decoded->kept);
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> ConvertInput(std::string input, Mode mode, Encoding encoding) {
+    // A text never holds a zero byte; in UTF-8 it would be the character U+0000.
+    if (const void* zero = std::memchr(input.data(), 0, input.size()))
+        return std::unexpected("zero byte at byte offset " +
+                               std::to_string(static_cast<const char*>(zero) - input.data()) +
+                               "; a text never holds one");
+    if (encoding == Encoding::Gbk) return convertText(input, mode);
+    return convertUtf8(std::move(input), mode);
+}
+
+}  // namespace moxelu::cli

@@ -1,0 +1,23 @@
+// Code page 936 as the system's iconv knows it ("CP936"), held as two lookup
+// tables that are built once, so that each character maps in one step.
+//
+// Only ASCII and the two-byte codes count: iconv also maps the euro sign to
+// the single byte 0x80, but the conversion takes every byte from 0x80 up as
+// the first of two, so that byte would swallow its neighbour.
+#pragma once
+
+#include <cstdint>
+
+namespace moxelu::cli {
+
+// Builds the tables on the first call; false when iconv does not know CP936.
+bool LoadCp936Map();
+
+// The code point of the two-byte code lead, trail; 0 when it is unassigned.
+char32_t Cp936ToCodePoint(unsigned char lead, unsigned char trail);
+
+// The two-byte code (lead << 8 | trail) of a code point from U+0080 up;
+// 0 when code page 936 cannot hold it.
+uint16_t CodePointToCp936(char32_t codePoint);
+
+}  // namespace moxelu::cli

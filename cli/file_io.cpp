@@ -1,0 +1,62 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace moxelu::cli {
+
+namespace {
+
+constexpr size_t kFirstBlock = size_t{1} << 20;
+
+}  // namespace
+
+std::expected<std::string, int> ReadAll(int fd, size_t limit) {
+    std::string data;
+    size_t used = 0;
+    // A regular file's size is known: one buffer of that size plus one byte
+    // to see its end, instead of growing by doubling.
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.resize(std::min(static_cast<size_t>(st.st_size), limit) + 1);
+    for (;;) {
+        if (used == data.size()) {
+            if (used > limit) return std::unexpected(EFBIG);
+            data.resize(std::min(std::max(2 * used, kFirstBlock), limit + 1));
+        }
+        const ssize_t got = read(fd, data.data() + used, data.size() - used);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(errno);
+        }
+        if (got == 0) break;
+        used += static_cast<size_t>(got);
+    }
+    if (used > limit) return std::unexpected(EFBIG);
+    data.resize(used);
+    return data;
+}
+
+std::expected<int, int> OpenForReading(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(errno);
+    return fd;
+}
+
+std::expected<void, int> WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t put = write(fd, data.data(), data.size());
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(errno);
+        }
+        data.remove_prefix(static_cast<size_t>(put));
+    }
+    return {};
+}
+
+}  // namespace moxelu::cli
