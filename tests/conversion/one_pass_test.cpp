@@ -1,0 +1,103 @@
+// The one-pass conversion and strip flow against the literal chain of
+// replacements they stand for, on texts built to be nasty.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "hex.h"
+#include "kana_filter.h"
+#include "literal_conversion.h"
+#include "reading.h"
+
+using namespace moxelu;
+
+namespace {
+
+// Pieces that each hit a rule: kana and contracted syllables of both scripts
+// and mixed, small kana, characters whose second byte is ASCII, "|", 0xA4 or
+// 0xA5, spaces of both widths, every kind of line break, DEL, 0x80, 0xFF,
+// parentheses and first bytes standing alone.
+const char* const kPieces[] = {
+    "\xA4\xAD",          // き
+    "\xA5\xAD",          // キ
+    "\xA4\xAD\xA4\xE3",  // きゃ
+    "\xA5\xAD\xA5\xE3",  // キャ
+    "\xA5\xAD\xA4\xE3",  // キ + small hiragana ya
+    "\xA4\xE3",          // ゃ
+    "\xA5\xE5",          // ュ
+    "\xA4\xC3",          // っ
+    "\xA4\xF3",          // ん
+    "\xA4\xC1\xA4\xE7",  // ちょ
+    "\xA5\xEE",          // ヮ
+    "\xA5\xF4",          // ヴ, no table row
+    "\xA4\xF4",          // first byte of hiragana, no table row
+    "\xA9`",             // ー
+    "\x84w",             // 剋, second byte a letter
+    "\xB0|",             // second byte "|"
+    "\xC6\xA4",          // 皮, second byte 0xA4
+    "\xB0\xA5",          // second byte 0xA5
+    "\xA1\xA1",          // full-width space
+    "\xA3\xA8",          // full-width parenthesis
+    " ", "  ", "\r\n", "\r\n ", "\r", "\n", "\t", "a", "(", ")", "~",
+    "\x7F", "\x80", "\xFF", "\xA1", "\xA4", "\xA5", "\xB0",  // first bytes standing alone
+};
+constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
+
+void expectSameAsLiteral(const Text& source) {
+    SCOPED_TRACE("source " + hex(source));
+    ASSERT_EQ(hex(ConvertToRomaji(source)), hex(reference::LiteralRomaji(source)));
+    ASSERT_EQ(hex(ConvertToHomophones(source)), hex(reference::LiteralHomophones(source)));
+    ASSERT_EQ(hex(StripToKana(source)), hex(reference::LiteralStripFlow(source)));
+}
+
+class OnePassTest : public ::testing::Test {
+protected:
+    void SetUp() override { BuildKanaTables(); }
+};
+
+TEST_F(OnePassTest, SameAsLiteralOnRandomTexts) {
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 20000; ++round) {
+        Text source;
+        const int pieces = std::uniform_int_distribution<int>(0, 40)(random);
+        for (int i = 0; i < pieces; ++i) {
+            const auto pick = std::uniform_int_distribution<size_t>(0, kPieceCount + 3)(random);
+            if (pick < kPieceCount)
+                source += kPieces[pick];
+            else  // now and then any byte value but zero
+                source += static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
+        }
+        expectSameAsLiteral(source);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Every text of up to five pieces from a small alphabet where the rules meet.
+TEST_F(OnePassTest, SameAsLiteralOnAllShortTexts) {
+    const char* const alphabet[] = {"\xA5\xAD", "\xA4\xE3", "\xA1\xA1", " ", "\r", "\n", "\xB0", "(", "\xA4"};
+    constexpr size_t kLetters = sizeof alphabet / sizeof alphabet[0];
+    constexpr int kMaxLength = 5;
+    for (int length = 0; length <= kMaxLength; ++length) {
+        size_t count = 1;
+        for (int i = 0; i < length; ++i) count *= kLetters;
+        for (size_t index = 0; index < count; ++index) {
+            Text source;
+            for (size_t rest = index, i = 0; i < static_cast<size_t>(length); ++i, rest /= kLetters)
+                source += alphabet[rest % kLetters];
+            expectSameAsLiteral(source);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(OnePassTest, SameAsLiteralOnEveryTableRow) {
+    for (const KanaTable* table : {&kanaTables.kataSingles, &kanaTables.hiraSingles, &kanaTables.kataPairs,
+                                   &kanaTables.hiraPairs})
+        for (const Text& kana : *table) {
+            expectSameAsLiteral(kana);
+            expectSameAsLiteral("\r\n" + kana + " " + kana + "\xB0");
+            if (HasFatalFailure()) return;
+        }
+}
+
+}  // namespace
