@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Plants known faults in the one-pass engine, one at a time, in a copy of the
+sources, and shows that the differential tests against the literal chain of
+replacements catch each of them. Usage: tests/reference/planted_faults.py"""
+import pathlib, shutil, subprocess, sys, tempfile
+
+root = pathlib.Path(__file__).resolve().parents[2]
+
+muts = [
+ ("line-start space kept", "conversion/reading.cpp",
+  "if (s.line == kAfterCRLF && static_cast<unsigned char>(r[0]) == kSpace) ++r, --len;", ""),
+ ("lone LF taken as a line break", "conversion/reading.cpp",
+  "(c == '\\n' && s.line == kAfterCR ? kAfterCRLF : kMidLine)", "(c == '\\n' ? kAfterCRLF : kMidLine)"),
+ ("full-width space not trimmed at the end", "conversion/reading.cpp",
+  "if (!(c == kFullWidthSpaceByte && c1 == kFullWidthSpaceByte)) s.lastNonSpaceEnd = s.out;", "s.lastNonSpaceEnd = s.out;"),
+ ("single kana tried before pairs", "conversion/reading.cpp",
+  "if (lookup.pairEndCount > 0 && s.end - s.in >= 4", "if (false && lookup.pairEndCount > 0 && s.end - s.in >= 4"),
+ ("broken last byte kept", "conversion/reading.cpp",
+  "s.brokenEnd = true;\n        s.in += 1;", "*s.out++ = static_cast<char>(c);\n        s.in += 1;"),
+ ("scripts confused in the lookup", "conversion/kana_lookup.cpp",
+  "return slot < 0 ? -1 : slot * 256 + static_cast<unsigned char>(t[at + 1]);", "return slot < 0 ? -1 : static_cast<unsigned char>(t[at + 1]);"),
+ ("line state not reset by a two-byte character", "conversion/reading.cpp",
+  "    s.in += 2;\n    s.line = kMidLine;\n    s.out[0]", "    s.in += 2;\n    s.out[0]"),
+ ("strip: second byte '(' of a kana removed", "conversion/kana_filter.cpp",
+  "o[1] = static_cast<char>(in[1]);\n                    o += 2;", "o[1] = static_cast<char>(in[1]);\n                    o += in[1] == '(' ? 1 : 2;"),
+ ("strip: first byte at the end kept", "conversion/kana_filter.cpp",
+  "} else if (end - in < 2) {\n                break;", "} else if (end - in < 2) {\n                *o++ = static_cast<char>(c);\n                break;"),
+ ("strip: DEL taken as a first byte", "conversion/kana_filter.cpp",
+  "if (c < 0x80) {\n                if (c != '('", "if (c < 0x7F) {\n                if (c != '('"),
+ ("leading trim stops at the first written step", "conversion/reading.cpp",
+  "if (s.lastNonSpaceEnd == buffer) s.out = buffer;", "if (s.lastNonSpaceEnd == buffer) s.out = buffer; break;"),
+]
+
+def run(*args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, **kw)
+
+with tempfile.TemporaryDirectory() as tmp:
+    work = pathlib.Path(tmp)
+    for part in ["conversion", "tests/conversion", "tests/reference", "tests/support"]:
+        shutil.copytree(root / part, work / part)
+    (work / "CMakeLists.txt").write_text(
+        "cmake_minimum_required(VERSION 3.25)\nproject(PlantedFaults CXX)\n"
+        "set(CMAKE_CXX_STANDARD 23)\nfind_package(GTest REQUIRED)\ninclude(GoogleTest)\n"
+        "add_subdirectory(conversion)\nadd_subdirectory(tests/reference)\nadd_subdirectory(tests/conversion)\n")
+    build = work / "build"
+    run("cmake", "-S", str(work), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release", check=True)
+    missed = 0
+    for name, path, old, new in muts:
+        source = work / path
+        original = source.read_text()
+        assert original.count(old) == 1, name
+        source.write_text(original.replace(old, new))
+        built = run("cmake", "--build", str(build), "-j2", "--target", "conversion_tests")
+        source.write_text(original)  # a fresh write, so the next build recompiles it
+        if built.returncode:
+            print(f"{name}: did not build\n{built.stdout[-400:]}")
+            missed += 1
+            continue
+        tests = run(str(build / "tests/conversion/conversion_tests"), "--gtest_filter=OnePassTest.*", "--gtest_brief=1")
+        caught = sorted({line.split()[3] for line in tests.stdout.splitlines() if line.startswith("[  FAILED  ] OnePass")})
+        print(f"{name}: {'caught by ' + ', '.join(caught) if tests.returncode else 'MISSED'}")
+        missed += tests.returncode == 0
+    sys.exit(1 if missed else 0)
