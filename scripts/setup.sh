@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   locales fonts-wqy-microhei
   clang libclang-rt-14-dev llvm
+  clang-19 libclang-rt-19-dev llvm-19
   python3
 )
 
