@@ -1,0 +1,28 @@
+#include "key_rules.h"
+
+namespace moxelu {
+
+KeyAction DecideKey(const KeyPress& key, FocusKind focus) {
+    // Step 1: a multi-line, writable edit box claims Enter (a line break).
+    if (focus == FocusKind::EditBox && key.virtualKey == kVkReturn) return KeyAction::PassOn;
+    const bool plain = !key.shift && !key.ctrl && !key.alt;
+    // Step 2: Esc closes; with Shift, Ctrl or Alt it does nothing here.
+    if (key.virtualKey == kVkEscape) return plain ? KeyAction::Close : KeyAction::PassOn;
+    // Step 3: Tab and Shift+Tab move the focus and never reach a box as a character.
+    if (key.virtualKey == kVkTab && !key.ctrl && !key.alt)
+        return key.shift ? KeyAction::FocusPrevious : KeyAction::FocusNext;
+    // Steps 4 and 5: Enter on a button (no default button) and every other key go on unchanged.
+    return KeyAction::PassOn;
+}
+
+int NextTabStop(int current, bool forward, const bool (&takesPart)[kControlCount]) {
+    const int step = forward ? 1 : kControlCount - 1;
+    int index = current >= 0 ? current : (forward ? kControlCount - 1 : 0);
+    for (int tried = 0; tried < kControlCount; ++tried) {
+        index = (index + step) % kControlCount;
+        if (takesPart[index]) return index;
+    }
+    return -1;
+}
+
+}  // namespace moxelu

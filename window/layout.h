@@ -1,0 +1,8 @@
+// LayOutControls (Part 2.2): fits the five controls to MainWindow's client area.
+#pragma once
+
+namespace moxelu {
+
+void LayOutControls();
+
+}  // namespace moxelu
