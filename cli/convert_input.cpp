@@ -27,12 +27,22 @@ Text convertText(const Text& text, Mode mode) {
 // LF line breaks as CR LF, so that each line converts as a line of the
 // window does; only for text that has no CR at all.
 std::string withCrLf(const std::string& text) {
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     std::string out;
-    out.reserve(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
+    out.resize_and_overwrite(text.size() + lines, [&](char* const begin, size_t) {
+        char* o = begin;
+        for (size_t at = 0; at < text.size();) {
+            size_t lf = text.find('\n', at);
+            if (lf == std::string::npos) lf = text.size();
+            o = std::copy(text.begin() + static_cast<ptrdiff_t>(at), text.begin() + static_cast<ptrdiff_t>(lf), o);
+            if (lf < text.size()) {
+                *o++ = '\r';
+                *o++ = '\n';
+            }
+            at = lf + 1;
+        }
+        return static_cast<size_t>(o - begin);
+    });
     return out;
 }
 
