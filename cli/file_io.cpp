@@ -21,8 +21,10 @@ std::expected<std::string, int> ReadAll(int fd, size_t limit) {
     // A regular file's size is known: one buffer of that size plus one byte
     // to see its end, instead of growing by doubling.
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        data.resize(std::min(static_cast<size_t>(st.st_size), limit) + 1);
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        if (static_cast<size_t>(st.st_size) > limit) return std::unexpected(EFBIG);
+        data.resize(static_cast<size_t>(st.st_size) + 1);
+    }
     for (;;) {
         if (used == data.size()) {
             if (used > limit) return std::unexpected(EFBIG);

@@ -1,0 +1,123 @@
+#include "convert_input.h"
+
+#include <gtest/gtest.h>
+
+#include "hex.h"
+#include "kana_chart.h"
+
+using namespace moxelu::cli;
+
+namespace {
+
+const std::string kChartUnix =
+    "あいうえお\nかきくけこ\nさしすせそ\nたちつてと\nなにぬねの\nはひふへほ\n"
+    "まみむめも\nや  ゆ  よ\nらりるれろ\nわ      を\nん\n";
+const std::string kChartRomaji =
+    "a i u e o\nka ki ku ke ko\nsa shi su se so\nta chi tsu te to\nna ni nu ne no\nha hi fu he ho\n"
+    "ma mi mu me mo\nya   yu   yo\nra ri ru re ro\nwa       wo\nn\n";
+const std::string kChartHomophones =
+    "阿伊吴唉奥\n卡剋哭开考\n撒西斯赛嫂\n它七粗太套\n纳你奴乃孬\n哈黑孚孩好\n"
+    "马米木买毛\n亚  由  要\n拉里路来牢\n哇      窝\n恩\n";
+
+struct ConvertCase {
+    const char* name;
+    Mode mode;
+    Encoding encoding;
+    std::string input, expected;
+};
+
+const ConvertCase kConvertCases[] = {
+    {"echo output: the trailing line break stays", Mode::Romaji, Encoding::Utf8, "かんじ\n", "kan ji\n"},
+    {"kanji reading, homophones", Mode::Homophones, Encoding::Utf8, "かんじ", "卡恩机"},
+    {"contracted syllable and small tsu", Mode::Romaji, Encoding::Utf8, "ちょっと", "cho~ to"},
+    {"contracted syllable and small tsu, homophones", Mode::Homophones, Encoding::Utf8, "ちょっと", "巧~套"},
+    {"Unix chart, line by line", Mode::Romaji, Encoding::Utf8, kChartUnix, kChartRomaji},
+    {"Unix chart, homophones", Mode::Homophones, Encoding::Utf8, kChartUnix, kChartHomophones},
+    {"leading byte order mark dropped", Mode::Romaji, Encoding::Utf8, "\xEF\xBB\xBF" "か", "ka"},
+    {"CR LF stays CR LF", Mode::Romaji, Encoding::Utf8, "か\r\nき\r\n", "ka\r\nki\r\n"},
+    // One CR anywhere and the LFs are no line breaks of the window's kind.
+    {"a lone CR keeps LF as it is", Mode::Romaji, Encoding::Utf8, "か\rき\nく", "ka\r ki\n ku"},
+    {"a line's own leading space stays one space", Mode::Romaji, Encoding::Utf8, "か\n き", "ka\n ki"},
+    {"blank lines and trailing spaces of inner lines", Mode::Romaji, Encoding::Utf8, "か \n\nき\n", "ka \n\nki\n"},
+    {"text without kana", Mode::Romaji, Encoding::Utf8, "汉字 ー abc\n", "汉字 ー abc\n"},
+    {"empty", Mode::Romaji, Encoding::Utf8, "", ""},
+    {"strip", Mode::Strip, Encoding::Utf8, "汉字(かんじ)\n", "かんじ\n"},
+    {"strip keeps what the code page cannot hold", Mode::Strip, Encoding::Utf8, "汉€(か)", "€か"},
+    {"gbk: bytes as they stand, nothing added", Mode::Romaji, Encoding::Gbk, "\xA4\xAB\xA4\xF3\xA4\xB8", "kan ji"},
+    {"gbk: LF is no line break of the window", Mode::Romaji, Encoding::Gbk, "\xA4\xAB\n\xA4\xAD", "ka\n ki"},
+    {"gbk: the chart", Mode::Romaji, Encoding::Gbk, moxelu::kKanaChart,
+     "a i u e o\r\nka ki ku ke ko\r\nsa shi su se so\r\nta chi tsu te to\r\nna ni nu ne no\r\nha hi fu he ho\r\n"
+     "ma mi mu me mo\r\nya   yu   yo\r\nra ri ru re ro\r\nwa       wo\r\nn"},
+    {"gbk: strip", Mode::Strip, Encoding::Gbk, "\xBA\xBA(\xA4\xAB)", "\xA4\xAB"},
+};
+
+TEST(ConvertInput, Converts) {
+    for (const auto& c : kConvertCases) {
+        SCOPED_TRACE(c.name);
+        const auto got = ConvertInput(c.input, c.mode, c.encoding);
+        ASSERT_TRUE(got) << got.error();
+        EXPECT_EQ(*got, c.expected) << hex(*got) << " expected " << hex(c.expected);
+    }
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// A character that code page 936 cannot hold acts as any other non-kana,
+// non-space character does: with it in place of 汉, everything around it
+// comes out the same. X marks its place.
+TEST(ConvertInput, UnheldCharactersActLikeOtherCharacters) {
+    const std::string contexts[] = {"X",        "Xか",   "かX",      " X ",     "X\n か", "か\nX か",
+                                    "きXゃ",    "きゃX", "X\nか\n",  "か X\n", "(Xか)",  "っXて"};
+    const std::string unheld[] = {"€", "\xEF\xBB\xBF" /* byte order mark */, "😀", "〜"};
+    for (Mode mode : {Mode::Romaji, Mode::Homophones, Mode::Strip})
+        for (const std::string& context : contexts) {
+            const auto withHanzi = ConvertInput(replaced(context, "X", "汉"), mode, Encoding::Utf8);
+            ASSERT_TRUE(withHanzi);
+            for (const std::string& u : unheld) {
+                if (u == unheld[1] && context.starts_with("X")) continue;  // a leading one is dropped
+                SCOPED_TRACE(hex(context) + " mode " + std::to_string(static_cast<int>(mode)) + " with " + hex(u));
+                // The kana filter removes 汉 but keeps the others.
+                const std::string expected =
+                    mode == Mode::Strip ? ConvertInput(replaced(context, "X", ""), mode, Encoding::Utf8).value()
+                                        : replaced(*withHanzi, "汉", u);
+                const auto got = ConvertInput(replaced(context, "X", u), mode, Encoding::Utf8);
+                ASSERT_TRUE(got) << got.error();
+                if (mode == Mode::Strip)
+                    EXPECT_EQ(replaced(*got, u, ""), expected) << hex(*got);
+                else
+                    EXPECT_EQ(*got, expected) << hex(*got) << " expected " << hex(expected);
+            }
+        }
+}
+
+struct ErrorCase {
+    const char* name;
+    Encoding encoding;
+    std::string input, error;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"zero byte, gbk", Encoding::Gbk, std::string("ab\0c", 4), "zero byte at byte offset 2; a text never holds one"},
+    {"zero byte, UTF-8", Encoding::Utf8, std::string("か\0", 4), "zero byte at byte offset 3; a text never holds one"},
+    {"invalid UTF-8", Encoding::Utf8, "か\xE3\x81", "invalid UTF-8 at byte offset 3: truncated sequence"},
+    {"gbk takes any other byte", Encoding::Gbk, "\xFF\x80", ""},
+};
+
+TEST(ConvertInput, RejectsBadInput) {
+    for (const auto& c : kErrorCases) {
+        SCOPED_TRACE(c.name);
+        const auto got = ConvertInput(c.input, Mode::Romaji, c.encoding);
+        if (c.error.empty()) {
+            EXPECT_TRUE(got);
+            continue;
+        }
+        ASSERT_FALSE(got) << hex(*got);
+        EXPECT_EQ(got.error(), c.error);
+    }
+}
+
+}  // namespace

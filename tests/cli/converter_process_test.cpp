@@ -1,0 +1,177 @@
+// The converter as users run it: arguments, standard input and files in;
+// standard output, standard error and exit status out.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "hex.h"
+#include "run_process.h"
+
+namespace {
+
+const std::string kConverter = MOXELU_CONVERT_PATH;
+
+std::string repeated(const std::string& s, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+std::vector<std::string> command(std::vector<std::string> args) {
+    args.insert(args.begin(), kConverter);
+    return args;
+}
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out;  // exactly
+    std::string err;  // contained in standard error; empty: standard error stays empty
+};
+
+// A valid megabyte before the fault shows that nothing was written before it was found.
+const std::string kValidMegabyte = repeated("かんじ\n", 1 << 17);
+
+const RunCase kRunCases[] = {
+    {"echo かんじ", {"romaji"}, "かんじ\n", 0, "kan ji\n", ""},
+    {"homophones", {"homophones"}, "ちょっと", 0, "巧~套", ""},
+    {"gbk, options first", {"--encoding", "gbk", "romaji"}, "\xA4\xC1\xA4\xE7\xA4\xC3\xA4\xC8", 0, "cho~ to", ""},
+    {"strip from standard input named -", {"strip", "-"}, "汉字(かんじ)", 0, "かんじ", ""},
+    {"byte order mark in the middle kept", {"romaji"}, "か\xEF\xBB\xBFき", 0, "ka\xEF\xBB\xBF ki", ""},
+    {"empty input", {"romaji"}, "", 0, "", ""},
+    {"version", {"--version"}, "", 0, "moxelu-convert 1.1.0\n", ""},
+
+    {"truncated sequence", {"romaji"}, kValidMegabyte + "\xE3\x81", 1, "",
+     "moxelu-convert: invalid UTF-8 at byte offset " + std::to_string(kValidMegabyte.size()) + ": truncated sequence\n"},
+    {"overlong sequence", {"romaji"}, "a\xC0\xAF", 1, "", "moxelu-convert: invalid UTF-8 at byte offset 1: overlong encoding\n"},
+    {"encoded surrogate", {"homophones"}, "\xED\xA0\x80", 1, "",
+     "moxelu-convert: invalid UTF-8 at byte offset 0: encoded surrogate\n"},
+    {"beyond U+10FFFF", {"strip"}, "か\xF4\x90\x80\x80", 1, "",
+     "moxelu-convert: invalid UTF-8 at byte offset 3: code point beyond U+10FFFF\n"},
+    {"stray continuation byte", {"romaji"}, "\xBF", 1, "",
+     "moxelu-convert: invalid UTF-8 at byte offset 0: stray continuation byte\n"},
+    {"zero byte, UTF-8", {"romaji"}, kValidMegabyte + std::string(1, '\0'), 1, "",
+     "moxelu-convert: zero byte at byte offset " + std::to_string(kValidMegabyte.size()) + "; a text never holds one\n"},
+    {"zero byte, gbk", {"romaji", "--encoding", "gbk"}, std::string("\xA4\xAB\0", 3), 1, "",
+     "moxelu-convert: zero byte at byte offset 2; a text never holds one\n"},
+
+    {"unknown mode", {"kanji"}, "", 2, "", "moxelu-convert: unknown mode 'kanji'\nUsage: moxelu-convert MODE"},
+    {"unknown option", {"romaji", "--fast"}, "か", 2, "", "moxelu-convert: unknown option '--fast'\nUsage:"},
+    {"unknown encoding", {"romaji", "--encoding", "sjis"}, "か", 2, "", "unknown encoding 'sjis'"},
+    {"no mode", {}, "か", 2, "", "moxelu-convert: no mode given\nUsage:"},
+};
+
+TEST(ConverterProcess, Runs) {
+    for (const auto& c : kRunCases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult got = RunProcess(command(c.args), c.input);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.out, c.out) << hex(got.out.substr(0, 64)) << " expected " << hex(c.out);
+        if (c.err.empty())
+            EXPECT_EQ(got.err, "");
+        else
+            EXPECT_NE(got.err.find(c.err), std::string::npos) << got.err;
+    }
+}
+
+TEST(ConverterProcess, HelpGoesToStandardOutput) {
+    const ProcessResult got = RunProcess(command({"romaji", "--help"}), "");
+    EXPECT_EQ(got.status, 0);
+    EXPECT_TRUE(got.out.starts_with("Usage: moxelu-convert MODE")) << got.out;
+    EXPECT_EQ(got.err, "");
+}
+
+class ConverterFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = ::testing::TempDir() + "moxelu-convert-test-" + std::to_string(getpid());
+        mkdir(dir_.c_str(), 0700);
+    }
+    void TearDown() override {
+        for (const std::string& f : files_) unlink(f.c_str());
+        rmdir(dir_.c_str());
+    }
+    std::string file(const std::string& name, const std::string& content) {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        files_.push_back(path);
+        return path;
+    }
+    std::string dir_;
+    std::vector<std::string> files_;
+};
+
+// A Unix text file converts line by line, as the window converts its lines.
+TEST_F(ConverterFiles, UnixChartConvertsLineByLine) {
+    const std::string chart = file("chart.txt",
+                                   "あいうえお\nかきくけこ\nさしすせそ\nたちつてと\nなにぬねの\nはひふへほ\n"
+                                   "まみむめも\nや  ゆ  よ\nらりるれろ\nわ      を\nん\n");
+    const ProcessResult got = RunProcess(command({"romaji", chart}), "");
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out,
+              "a i u e o\nka ki ku ke ko\nsa shi su se so\nta chi tsu te to\nna ni nu ne no\nha hi fu he ho\n"
+              "ma mi mu me mo\nya   yu   yo\nra ri ru re ro\nwa       wo\nn\n");
+}
+
+TEST_F(ConverterFiles, UnreadableFilesAreNamedWithTheReason) {
+    const std::string missing = dir_ + "/missing.txt";
+    ProcessResult got = RunProcess(command({"romaji", missing}), "");
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "moxelu-convert: cannot open " + missing + ": No such file or directory\n");
+
+    got = RunProcess(command({"romaji", dir_}), "");
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "moxelu-convert: cannot read " + dir_ + ": Is a directory\n");
+}
+
+// A file above the limit is refused from its size, before it is read.
+TEST_F(ConverterFiles, FileAboveTheLimitIsRefused) {
+    const std::string big = file("big.txt", "");
+    ASSERT_EQ(truncate(big.c_str(), (off_t{512} << 20) + 1), 0);
+    const ProcessResult got = RunProcess(command({"romaji", big}), "");
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "");
+    EXPECT_NE(got.err.find(big + " is larger than 512 MiB"), std::string::npos) << got.err;
+}
+
+struct WriteFailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    StdoutTo stdoutTo;
+    std::string err;
+};
+
+const WriteFailureCase kWriteFailureCases[] = {
+    {"full disk", {"romaji"}, StdoutTo::DevFull, "cannot write the output: No space left on device"},
+    {"help to a full disk", {"--help"}, StdoutTo::DevFull, "cannot write the output: No space left on device"},
+    {"standard output closed early", {"homophones"}, StdoutTo::ClosedPipe, "cannot write the output: Broken pipe"},
+};
+
+// A failed write is an error, never a silent success or a death by signal.
+TEST(ConverterProcess, FailedWritesAreErrors) {
+    for (const auto& c : kWriteFailureCases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult got = RunProcess(command(c.args), "かんじ\n", c.stdoutTo);
+        EXPECT_EQ(got.status, 1);
+        EXPECT_NE(got.err.find(c.err), std::string::npos) << got.err;
+    }
+}
+
+// 1 GiB through a pipe: the converter stops reading past its limit and says
+// so, with no output, instead of running out of memory.
+TEST(ConverterProcess, HugePipedInputIsRefused) {
+    const ProcessResult got =
+        RunProcess({"/bin/sh", "-c", "yes | head -c 1073741824 | \"$0\" romaji --encoding gbk", kConverter}, "");
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "moxelu-convert: standard input is larger than 512 MiB, the most that one run converts; split it\n");
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace moxelu::cli;
+
+namespace {
+
+std::expected<Options, std::string> parse(std::vector<const char*> args) { return ParseOptions(args); }
+
+struct ParseCase {
+    const char* name;
+    std::vector<const char*> args;
+    Mode mode;
+    Encoding encoding;
+    std::string file;
+};
+
+const ParseCase kParseCases[] = {
+    {"mode alone reads standard input as UTF-8", {"romaji"}, Mode::Romaji, Encoding::Utf8, ""},
+    {"encoding after the mode", {"homophones", "--encoding", "gbk"}, Mode::Homophones, Encoding::Gbk, ""},
+    {"encoding before the mode", {"--encoding", "gbk", "strip", "in.txt"}, Mode::Strip, Encoding::Gbk, "in.txt"},
+    {"encoding after the file", {"strip", "in.txt", "--encoding=gbk"}, Mode::Strip, Encoding::Gbk, "in.txt"},
+    {"last encoding wins", {"romaji", "--encoding=gbk", "--encoding", "utf-8"}, Mode::Romaji, Encoding::Utf8, ""},
+    {"dash is standard input", {"romaji", "-"}, Mode::Romaji, Encoding::Utf8, ""},
+    {"after -- a dash name is a file", {"romaji", "--", "-x"}, Mode::Romaji, Encoding::Utf8, "-x"},
+};
+
+TEST(ParseOptions, ModeEncodingAndFileInAnyOrder) {
+    for (const auto& c : kParseCases) {
+        SCOPED_TRACE(c.name);
+        const auto got = parse(c.args);
+        ASSERT_TRUE(got) << got.error();
+        EXPECT_EQ(got->mode, c.mode);
+        EXPECT_EQ(got->encoding, c.encoding);
+        EXPECT_EQ(got->file, c.file);
+        EXPECT_FALSE(got->help || got->version);
+    }
+}
+
+TEST(ParseOptions, HelpAndVersionNeedNoMode) {
+    EXPECT_TRUE(parse({"--help"})->help);
+    EXPECT_TRUE(parse({"romaji", "-h"})->help);
+    EXPECT_TRUE(parse({"--version"})->version);
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<const char*> args;
+    std::string error;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"no arguments", {}, "no mode given"},
+    {"unknown mode", {"kanji"}, "unknown mode 'kanji'"},
+    {"unknown option", {"romaji", "--fast"}, "unknown option '--fast'"},
+    {"unknown short option", {"-x", "romaji"}, "unknown option '-x'"},
+    {"unknown encoding", {"romaji", "--encoding", "latin1"}, "unknown encoding 'latin1' (use utf-8 or gbk)"},
+    {"encoding without a value", {"romaji", "--encoding"}, "--encoding needs a value (utf-8 or gbk)"},
+    {"two files", {"romaji", "a", "b"}, "too many arguments: 'b'"},
+};
+
+TEST(ParseOptions, SaysWhatIsWrong) {
+    for (const auto& c : kErrorCases) {
+        SCOPED_TRACE(c.name);
+        const auto got = parse(c.args);
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error(), c.error);
+    }
+}
+
+}  // namespace
