@@ -66,32 +66,30 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
     return s;
 }
 
-// A character that code page 936 cannot hold acts as any other non-kana,
-// non-space character does: with it in place of 汉, everything around it
-// comes out the same. X marks its place.
+// A character that code page 936 cannot hold acts as a character that the
+// code page has and that is neither kana nor space: with it in place of that
+// character, everything around it comes out the same. The kana filter keeps
+// it, so there it acts as a character of the kana rows that it keeps as is.
+// X marks its place.
 TEST(ConvertInput, UnheldCharactersActLikeOtherCharacters) {
     const std::string contexts[] = {"X",        "Xか",   "かX",      " X ",     "X\n か", "か\nX か",
                                     "きXゃ",    "きゃX", "X\nか\n",  "か X\n", "(Xか)",  "っXて"};
     const std::string unheld[] = {"€", "\xEF\xBB\xBF" /* byte order mark */, "😀", "〜"};
-    for (Mode mode : {Mode::Romaji, Mode::Homophones, Mode::Strip})
+    for (Mode mode : {Mode::Romaji, Mode::Homophones, Mode::Strip}) {
+        const std::string standIn = mode == Mode::Strip ? "ヴ" : "汉";
         for (const std::string& context : contexts) {
-            const auto withHanzi = ConvertInput(replaced(context, "X", "汉"), mode, Encoding::Utf8);
-            ASSERT_TRUE(withHanzi);
+            const auto withStandIn = ConvertInput(replaced(context, "X", standIn), mode, Encoding::Utf8);
+            ASSERT_TRUE(withStandIn);
             for (const std::string& u : unheld) {
                 if (u == unheld[1] && context.starts_with("X")) continue;  // a leading one is dropped
                 SCOPED_TRACE(hex(context) + " mode " + std::to_string(static_cast<int>(mode)) + " with " + hex(u));
-                // The kana filter removes 汉 but keeps the others.
-                const std::string expected =
-                    mode == Mode::Strip ? ConvertInput(replaced(context, "X", ""), mode, Encoding::Utf8).value()
-                                        : replaced(*withHanzi, "汉", u);
+                const std::string expected = replaced(*withStandIn, standIn, u);
                 const auto got = ConvertInput(replaced(context, "X", u), mode, Encoding::Utf8);
                 ASSERT_TRUE(got) << got.error();
-                if (mode == Mode::Strip)
-                    EXPECT_EQ(replaced(*got, u, ""), expected) << hex(*got);
-                else
-                    EXPECT_EQ(*got, expected) << hex(*got) << " expected " << hex(expected);
+                EXPECT_EQ(*got, expected) << hex(*got) << " expected " << hex(expected);
             }
         }
+    }
 }
 
 struct ErrorCase {
