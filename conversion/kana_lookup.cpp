@@ -8,51 +8,43 @@ KanaLookup kanaLookup;
 
 namespace {
 
-constexpr int kMaxSlots = 8;
-constexpr int kMaxPairEnds = 16;
+constexpr unsigned kMaxIds = 0xFF;  // ids + 1 must fit in eight bits
+constexpr unsigned kMaxSingleRows = 0xFFFE;
 
-// The tables hold only two-byte kana; anything else is not looked up.
-bool isTwoByteChar(const Text& t, size_t at) {
-    return t.size() >= at + 2 && isLeadByte(t[at]);
+// The tables hold only two-byte kana; an entry of any other shape is never a match.
+bool isTwoByteChar(const Text& t, size_t at) { return t.size() >= at + 2 && isLeadByte(t[at]); }
+
+unsigned keyAt(const Text& t, size_t at) {
+    return charKey(static_cast<unsigned char>(t[at]), static_cast<unsigned char>(t[at + 1]));
 }
 
-int slotOf(KanaLookup& lookup, int& slots, unsigned char lead) {
-    if (lookup.leadSlot[lead] < 0 && slots < kMaxSlots) lookup.leadSlot[lead] = static_cast<int8_t>(slots++);
-    return lookup.leadSlot[lead];
+// The id + 1 of a character in the given byte of its entry, given out in order of first use.
+unsigned idOf(std::vector<uint32_t>& entry, unsigned key, int shift, unsigned& count) {
+    unsigned id = entry[key] >> shift & 0xFF;
+    if (id == 0 && count < kMaxIds) {
+        id = ++count;
+        entry[key] |= id << shift;
+    }
+    return id;
 }
 
 }  // namespace
 
 void BuildKanaLookup(const KanaTables& tables) {
     KanaLookup lookup;
-    int slots = 0;
-    auto key = [&](const Text& t, size_t at) -> int {
-        int slot = slotOf(lookup, slots, static_cast<unsigned char>(t[at]));
-        return slot < 0 ? -1 : slot * 256 + static_cast<unsigned char>(t[at + 1]);
-    };
+    lookup.entry.assign(kCharKeys, 0);
+    lookup.singleRows = std::max(tables.kataSingles.size(), tables.hiraSingles.size());
+    lookup.pairRows = std::max(tables.kataPairs.size(), tables.hiraPairs.size());
 
-    // Give every kana a key first, so that the arrays can be sized once.
-    std::vector<int> pairEnds;
+    unsigned begins = 0, ends = 0;
     for (const KanaTable* table : {&tables.kataPairs, &tables.hiraPairs})
         for (const Text& kana : *table)
             if (kana.size() == 4 && isTwoByteChar(kana, 0) && isTwoByteChar(kana, 2)) {
-                key(kana, 0);
-                int end = key(kana, 2);
-                if (end >= 0 && std::find(pairEnds.begin(), pairEnds.end(), end) == pairEnds.end() &&
-                    pairEnds.size() < kMaxPairEnds)
-                    pairEnds.push_back(end);
+                idOf(lookup.entry, keyAt(kana, 0), 16, begins);
+                idOf(lookup.entry, keyAt(kana, 2), 24, ends);
             }
-    for (const KanaTable* table : {&tables.kataSingles, &tables.hiraSingles})
-        for (const Text& kana : *table)
-            if (kana.size() == 2 && isTwoByteChar(kana, 0)) key(kana, 0);
-
-    lookup.pairEndCount = static_cast<int>(pairEnds.size());
-    lookup.singleRows = std::max(tables.kataSingles.size(), tables.hiraSingles.size());
-    lookup.pairRows = std::max(tables.kataPairs.size(), tables.hiraPairs.size());
-    lookup.singleRow.assign(slots * 256, -1);
-    lookup.pairEndId.assign(slots * 256, -1);
-    lookup.pairRow.assign(slots * 256 * lookup.pairEndCount, -1);
-    for (size_t i = 0; i < pairEnds.size(); ++i) lookup.pairEndId[pairEnds[i]] = static_cast<int8_t>(i);
+    lookup.pairEnds = static_cast<int>(ends);
+    lookup.pairRow.assign((begins + 1) * (ends + 1), -1);
 
     // Where two rows hold the same kana, the earlier one wins, as the earlier
     // replacement would have taken it first.
@@ -60,17 +52,18 @@ void BuildKanaLookup(const KanaTables& tables) {
         for (size_t row = 0; row < table->size(); ++row) {
             const Text& kana = (*table)[row];
             if (kana.size() != 4 || !isTwoByteChar(kana, 0) || !isTwoByteChar(kana, 2)) continue;
-            int first = key(kana, 0), end = key(kana, 2);
-            if (first < 0 || end < 0 || lookup.pairEndId[end] < 0) continue;
-            int16_t& slot = lookup.pairRow[first * lookup.pairEndCount + lookup.pairEndId[end]];
+            const unsigned begin = pairBeginPlusOne(lookup.entry[keyAt(kana, 0)]);
+            const unsigned end = pairEndPlusOne(lookup.entry[keyAt(kana, 2)]);
+            if (begin == 0 || end == 0) continue;
+            int16_t& slot = lookup.pairRow[begin * (ends + 1) + end];
             if (slot < 0) slot = static_cast<int16_t>(row);
         }
     for (const KanaTable* table : {&tables.kataSingles, &tables.hiraSingles})
-        for (size_t row = 0; row < table->size(); ++row) {
+        for (size_t row = 0; row < table->size() && row < kMaxSingleRows; ++row) {
             const Text& kana = (*table)[row];
             if (kana.size() != 2 || !isTwoByteChar(kana, 0)) continue;
-            int k = key(kana, 0);
-            if (k >= 0 && lookup.singleRow[k] < 0) lookup.singleRow[k] = static_cast<int16_t>(row);
+            uint32_t& e = lookup.entry[keyAt(kana, 0)];
+            if (singleRowPlusOne(e) == 0) e |= static_cast<uint32_t>(row + 1);
         }
     kanaLookup = std::move(lookup);
 }

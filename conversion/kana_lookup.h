@@ -1,11 +1,9 @@
 // A lookup from kana characters to table rows, built once with the tables, so
-// that the conversion finds the row of a kana or a contracted syllable in one
-// step instead of scanning every table row.
+// that the conversion decides each character with one table read instead of
+// scanning every table row.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 #include "kana_tables.h"
@@ -13,21 +11,25 @@
 namespace moxelu {
 
 struct KanaLookup {
-    KanaLookup() { std::fill(std::begin(leadSlot), std::end(leadSlot), int8_t{-1}); }
-
-    // Slot of a first byte that begins some kana of the tables, or -1.
-    int8_t leadSlot[256];
-    // Per (slot, second byte): the single-kana row, or -1.
-    std::vector<int16_t> singleRow;
-    // Per (slot, second byte): the id of a kana that ends some contracted syllable, or -1.
-    std::vector<int8_t> pairEndId;
-    // Per (slot, second byte, pair-end id): the contracted-syllable row, or -1.
+    // One entry per two-byte character, at charKey(first, second):
+    // bits 0-15 the single-kana row + 1, bits 16-23 the id + 1 of a character
+    // that begins a contracted syllable, bits 24-31 the id + 1 of one that
+    // ends it; 0 where the character plays no part. Empty before the build.
+    std::vector<uint32_t> entry;
+    // Contracted-syllable row per (begin id, end id), -1 for none.
     std::vector<int16_t> pairRow;
-    int pairEndCount = 0;
+    int pairEnds = 0;
     // Rows of the kana tables, which the reading tables match.
     size_t singleRows = 0;
     size_t pairRows = 0;
 };
+
+inline unsigned charKey(unsigned char first, unsigned char second) { return (first - 0x80u) << 8 | second; }
+constexpr size_t kCharKeys = 0x80 * 0x100;
+
+inline unsigned singleRowPlusOne(uint32_t entry) { return entry & 0xFFFF; }
+inline unsigned pairBeginPlusOne(uint32_t entry) { return entry >> 16 & 0xFF; }
+inline unsigned pairEndPlusOne(uint32_t entry) { return entry >> 24; }
 
 // Program-wide, like the tables it is built from.
 extern KanaLookup kanaLookup;
