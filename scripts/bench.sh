@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Conversion speed, measured side by side in one run: romaji, homophones and
+# the strip flow on 4 KiB, 1 MiB and 16 MiB of kana-rich text, each against
+# the literal chain of replacements, a scalar byte-copy loop and iconv's GBK
+# to UTF-8 over the same bytes. Prints medians and the ratios.
+#
+#   scripts/bench.sh [REPETITIONS]     (default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --preset native >/dev/null
+cmake --build --preset native -j2 --target conversion_bench >/dev/null
+out=build/native/bench/results.json
+build/native/bench/conversion_bench --benchmark_repetitions="${1:-5}" --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+python3 - "$out" <<'PY'
+import json, sys
+runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+def time(name): return runs[name]["real_time"] if name in runs else None
+sizes = {4096: "4 KiB", 1048576: "1 MiB", 16777216: "16 MiB"}
+print(f"{'median':<22}{'size':>8}{'MB/s':>10}{'vs literal':>12}{'vs copy':>10}{'vs iconv':>10}")
+for kind in ("Romaji", "Homophones", "Strip"):
+    for size, label in sizes.items():
+        one = runs.get(f"{kind}/OnePass/{size}")
+        if not one: continue
+        t = one["real_time"]
+        literal, copy, iconv = time(f"{kind}/Literal/{size}"), time(f"ByteCopy/{size}"), time(f"IconvGbkToUtf8/{size}")
+        print(f"{kind + ' one-pass':<22}{label:>8}{one['bytes_per_second'] / 1e6:>10.0f}"
+              f"{literal / t:>11.1f}x{t / copy:>9.2f}x{iconv / t:>9.2f}x")
+print("vs literal: times faster than the literal chain; vs copy: times the byte-copy loop's time;"
+      " vs iconv: times faster than iconv GBK to UTF-8")
+PY
