@@ -13,6 +13,11 @@ namespace {
 
 constexpr size_t kFirstBlock = size_t{1} << 20;
 
+// Grows data to size bytes without clearing the new ones, which read() fills next.
+void growUncleared(std::string& data, size_t size) {
+    data.resize_and_overwrite(size, [](char*, size_t n) { return n; });
+}
+
 }  // namespace
 
 std::expected<std::string, int> ReadAll(int fd, size_t limit) {
@@ -23,12 +28,12 @@ std::expected<std::string, int> ReadAll(int fd, size_t limit) {
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         if (static_cast<size_t>(st.st_size) > limit) return std::unexpected(EFBIG);
-        data.resize(static_cast<size_t>(st.st_size) + 1);
+        growUncleared(data, static_cast<size_t>(st.st_size) + 1);
     }
     for (;;) {
         if (used == data.size()) {
             if (used > limit) return std::unexpected(EFBIG);
-            data.resize(std::min(std::max(2 * used, kFirstBlock), limit + 1));
+            growUncleared(data, std::min(std::max(2 * used, kFirstBlock), limit + 1));
         }
         const ssize_t got = read(fd, data.data() + used, data.size() - used);
         if (got < 0) {
