@@ -1,5 +1,8 @@
 #include "kana_filter.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace moxelu {
 
 namespace {
@@ -45,6 +48,21 @@ Text StripToKana(const Text& source) {
         const auto* end = in + source.size();
         char* o = out;
         while (in < end) {
+            // Eight bytes that all have the top bit are four two-byte
+            // characters: kept or dropped together, without a branch each.
+            if (end - in >= 8) {
+                uint64_t word;
+                std::memcpy(&word, in, sizeof word);
+                if ((word & 0x8080808080808080) == 0x8080808080808080) {
+                    for (int j = 0; j < 4; ++j) {
+                        const bool keep = isKanaLead(in[2 * j]);
+                        std::memcpy(o, in + 2 * j, 2);
+                        o += keep ? 2 : 0;
+                    }
+                    in += 8;
+                    continue;
+                }
+            }
             const unsigned char c = *in;
             if (c < 0x80) {
                 if (c != '(' && c != ')') *o++ = static_cast<char>(c);

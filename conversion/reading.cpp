@@ -175,16 +175,21 @@ inline uint32_t entryOfWord(const Scan& s, uint64_t word, unsigned shift) {
 }
 
 // One character of a run: `row` picks its reading in s.shortReadings, where
-// row 0 means the character itself and kConsumed a character that closed the
-// contracted syllable before it.
+// row 0 means the character itself and consumedRow a character that closed
+// the contracted syllable before it.
 inline void emitInRun(Scan& s, unsigned row, uint64_t word, unsigned shift) {
-    const uint16_t own = static_cast<uint16_t>(word >> shift);
     const ShortReading r = s.shortReadings[row];
-    const uint64_t bytes = row ? r.bytes : own;
+    const uint64_t bytes = row ? r.bytes : static_cast<uint16_t>(word >> shift);
     std::memcpy(s.out, &bytes, sizeof bytes);
     s.out += r.length;
-    const bool fullWidthSpace = row == 0 && own == (kFullWidthSpaceByte | kFullWidthSpaceByte << 8);
-    s.lastNonSpaceEnd = fullWidthSpace ? s.lastNonSpaceEnd : s.out;
+}
+
+// Whether one of the four characters in the word is a full-width space.
+inline bool hasFullWidthSpace(uint64_t word) {
+    const uint64_t x = word ^ 0xA1A1A1A1A1A1A1A1;  // a zero lane is a full-width space
+    for (unsigned shift = 0; shift < 64; shift += 16)
+        if (static_cast<uint16_t>(x >> shift) == 0) return true;
+    return false;
 }
 
 // Eight bytes that all have the top bit are four two-byte characters; they
@@ -194,9 +199,18 @@ inline void emitInRun(Scan& s, unsigned row, uint64_t word, unsigned shift) {
 inline bool stepRunOfFour(Scan& s) {
     uint64_t word;
     std::memcpy(&word, s.in, sizeof word);
-    if ((word & kAllFirstBits) != kAllFirstBits || s.line == kAfterCRLF) return false;
+    // Spaces and line starts are rare enough to be left to the step by step
+    // path; so every character here ends the text so far in a non-space.
+    if ((word & kAllFirstBits) != kAllFirstBits || s.line == kAfterCRLF || hasFullWidthSpace(word)) return false;
     const uint32_t e[5] = {entryOfWord(s, word, 0), entryOfWord(s, word, 16), entryOfWord(s, word, 32),
                            entryOfWord(s, word, 48), s.in[8] >= 0x80 ? s.entry[charKey(s.in[8], s.in[9])] : 0};
+    if (pairEndPlusOne(e[1] | e[2] | e[3] | e[4]) == 0) {  // the common case: no syllable can close here
+        for (int j = 0; j < 4; ++j) emitInRun(s, singleRowPlusOne(e[j]), word, 16 * j);
+        s.in += 8;
+        s.line = kMidLine;
+        s.lastNonSpaceEnd = s.out;
+        return true;
+    }
     int pairRow[4];
     bool pair[4];
     for (int j = 0; j < 4; ++j) {
@@ -213,6 +227,7 @@ inline bool stepRunOfFour(Scan& s) {
     }
     s.in += pair[3] ? 10 : 8;
     s.line = kMidLine;
+    s.lastNonSpaceEnd = s.out;
     return true;
 }
 
