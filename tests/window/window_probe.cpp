@@ -1,0 +1,99 @@
+// window_probe.exe: reads a running Moxelu's window from another process,
+// for the end-to-end script. The window is found by its class and title.
+//   window_probe wait               waits (up to 30 s) until the window exists and is visible
+//   window_probe text ID            the control's text as hex bytes
+//   window_probe center ID          the control's centre in screen coordinates: "x y"
+//   window_probe focus              the ID of the control with the focus (0 for none)
+//   window_probe check romaji|homophones
+//                                   exit 0 if 编辑框2 holds the conversion of 编辑框1
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kana_tables.h"
+#include "reading.h"
+
+namespace {
+
+constexpr char kClass[] = "WTWindow";
+constexpr char kTitle[] = "Moxeluv1.1 - By Orvin";
+
+HWND FindMoxelu() {
+    HWND window = FindWindowA(kClass, kTitle);
+    return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+std::string TextOf(HWND control) {
+    const int length = GetWindowTextLengthA(control);  // WM_GETTEXTLENGTH, passed across processes
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(control, text.data(), length + 1);
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    return text;
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    char buf[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", b);
+        out += buf;
+    }
+    return out;
+}
+
+int Fail(const char* message) {
+    std::fprintf(stderr, "window_probe: %s\n", message);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Fail("usage: window_probe wait|text ID|center ID|focus|check romaji|homophones");
+    const std::string command = argv[1];
+    if (command == "wait") {
+        for (int i = 0; i < 300; ++i) {
+            if (FindMoxelu()) return 0;
+            Sleep(100);
+        }
+        return Fail("no Moxelu window within 30 s");
+    }
+    HWND window = FindMoxelu();
+    if (!window) return Fail("no Moxelu window");
+    if (command == "text" && argc == 3) {
+        HWND control = GetDlgItem(window, std::atoi(argv[2]));
+        if (!control) return Fail("no such control");
+        std::printf("%s\n", Hex(TextOf(control)).c_str());
+        return 0;
+    }
+    if (command == "center" && argc == 3) {
+        HWND control = GetDlgItem(window, std::atoi(argv[2]));
+        if (!control) return Fail("no such control");
+        RECT rect;
+        GetWindowRect(control, &rect);
+        std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return 0;
+    }
+    if (command == "focus") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+        const int id = GetGUIThreadInfo(thread, &info) && info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0;
+        std::printf("%d\n", id);
+        return 0;
+    }
+    if (command == "check" && argc == 3) {
+        moxelu::BuildKanaTables();
+        const std::string source = TextOf(GetDlgItem(window, 100));
+        const std::string shown = TextOf(GetDlgItem(window, 120));
+        const std::string expected = std::strcmp(argv[2], "romaji") == 0 ? moxelu::ConvertToRomaji(source)
+                                                                        : moxelu::ConvertToHomophones(source);
+        std::printf("source   %s\nshown    %s\nexpected %s\n", Hex(source).c_str(), Hex(shown).c_str(),
+                    Hex(expected).c_str());
+        return shown == expected && !shown.empty() ? 0 : 1;
+    }
+    return Fail("unknown command");
+}
