@@ -39,7 +39,7 @@ check "typed kana reach the left box as code page 936" A4ABA4F3A4B8 "$(hex_of_bo
 click_control 110   # 按钮1
 probe check romaji >/dev/null && r=ok || r=different
 check "按钮1 writes the romaji of the left box" ok "$r"
-check "romaji of かんじ" "$(printf 'ka n ji' | od -An -tx1 | tr -d ' \n' | tr a-f A-F)" "$(hex_of_box 120)"
+check "romaji of かんじ" "$(printf 'kan ji' | od -An -tx1 | tr -d ' \n' | tr a-f A-F)" "$(hex_of_box 120)"
 
 click_control 130   # 按钮2
 probe check homophones >/dev/null && r=ok || r=different

@@ -6,6 +6,9 @@
 //   window_probe focus              the ID of the control with the focus (0 for none)
 //   window_probe check romaji|homophones
 //                                   exit 0 if 编辑框2 holds the conversion of 编辑框1
+//   window_probe hold               sleeps until killed: keeps the Wine prefix's system
+//                                   processes alive, so that they do not inherit (and hold
+//                                   open) the output pipe of the next Wine program started
 #include <windows.h>
 
 #include <cstdio>
@@ -26,10 +29,12 @@ HWND FindMoxelu() {
     return window && IsWindowVisible(window) ? window : nullptr;
 }
 
+// GetWindowTextA would not ask a window of another process; the messages do.
 std::string TextOf(HWND control) {
-    const int length = GetWindowTextLengthA(control);  // WM_GETTEXTLENGTH, passed across processes
+    const int length = static_cast<int>(SendMessageA(control, WM_GETTEXTLENGTH, 0, 0));
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(control, text.data(), length + 1);
+    const int copied =
+        static_cast<int>(SendMessageA(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
     text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
     return text;
 }
@@ -54,6 +59,10 @@ int Fail(const char* message) {
 int main(int argc, char** argv) {
     if (argc < 2) return Fail("usage: window_probe wait|text ID|center ID|focus|check romaji|homophones");
     const std::string command = argv[1];
+    if (command == "hold") {
+        Sleep(INFINITE);
+        return 0;
+    }
     if (command == "wait") {
         for (int i = 0; i < 300; ++i) {
             if (FindMoxelu()) return 0;
