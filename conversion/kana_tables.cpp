@@ -1,6 +1,7 @@
 #include "kana_tables.h"
 
 #include "kana_lookup.h"
+#include "reading_target.h"
 
 namespace moxelu {
 
@@ -100,6 +101,7 @@ void BuildKanaTables() {
     };
     for (const auto& build : builds) *build.table = splitText(build.stored, "|");
     BuildKanaLookup(kanaTables);
+    BuildReadingTargets();
 }
 
 void ReleaseTables() {
@@ -108,6 +110,7 @@ void ReleaseTables() {
                              &kanaTables.romajiPairs, &kanaTables.homophonePairs})
         KanaTable().swap(*table);
     ReleaseKanaLookup();
+    ReleaseReadingTargets();
 }
 
 }  // namespace moxelu

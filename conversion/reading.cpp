@@ -5,10 +5,12 @@
 #include "reading.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "kana_lookup.h"
+#include "reading_target.h"
 
 namespace moxelu {
 
@@ -16,61 +18,8 @@ namespace {
 
 constexpr unsigned char kSpace = 0x20;
 constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // 0xA1 0xA1 is the full-width space
-constexpr size_t kCopyWidth = 8;                      // readings up to this length are copied in one move
-
-struct Reading {
-    const char* bytes;  // followed by kCopyWidth readable bytes
-    uint32_t length;
-};
-
-// A reading held in a word, for the run-of-four path.
-struct ShortReading {
-    uint64_t bytes;
-    uint32_t length;
-};
-
-// The readings of one conversion target, padded so that a short one can be
-// copied with a fixed-size move.
-struct ReadingPool {
-    std::vector<char> bytes;
-    std::vector<Reading> rows;
-    size_t longest = 0;
-};
-
-ReadingPool poolOf(const KanaTable& readings, size_t rows) {
-    ReadingPool pool;
-    std::vector<size_t> offsets;
-    for (size_t row = 0; row < rows; ++row) {
-        // Rows beyond the reading table read as the empty text.
-        const Text& reading = row < readings.size() ? readings[row] : Text();
-        offsets.push_back(pool.bytes.size());
-        pool.bytes.insert(pool.bytes.end(), reading.begin(), reading.end());
-        pool.bytes.insert(pool.bytes.end(), kCopyWidth, '\0');
-        pool.longest = std::max(pool.longest, reading.size());
-    }
-    for (size_t row = 0; row < rows; ++row) {
-        const size_t length = (row + 1 < rows ? offsets[row + 1] : pool.bytes.size()) - offsets[row] - kCopyWidth;
-        pool.rows.push_back({pool.bytes.data() + offsets[row], static_cast<uint32_t>(length)});
-    }
-    return pool;
-}
-
-// Row 0 is the character itself, then the single readings, the pair
-// readings, and last the empty reading of a character that a pair took along.
-// Empty when a reading does not fit in a word.
-std::vector<ShortReading> shortReadingsOf(const ReadingPool& singles, const ReadingPool& pairs) {
-    std::vector<ShortReading> rows;
-    if (singles.longest > kCopyWidth || pairs.longest > kCopyWidth) return rows;
-    rows.push_back({0, 2});
-    for (const ReadingPool* pool : {&singles, &pairs})
-        for (const Reading& r : pool->rows) {
-            ShortReading s{0, r.length};
-            std::memcpy(&s.bytes, r.bytes, kCopyWidth);
-            rows.push_back(s);
-        }
-    rows.push_back({0, 0});
-    return rows;
-}
+constexpr uint64_t kAllFirstBits = 0x8080808080808080;
+constexpr ptrdiff_t kRunWindow = 16;  // bytes that must remain for the run-of-four path
 
 const int16_t* pairRowsOf(const KanaLookup& lookup) {
     static const int16_t noPair[1] = {-1};  // before the tables are built
@@ -91,19 +40,30 @@ struct Scan {
     const unsigned char* end;
     char* out;
     char* lastNonSpaceEnd;  // the output ends here once trailing spaces are trimmed
-    const uint32_t* entry;
-    const int16_t* pairRow;
-    unsigned pairStride;
-    const Reading* pairs;
-    const Reading* singles;
-    const ShortReading* shortReadings;  // null when the run-of-four path cannot be taken
-    unsigned firstPairRow;              // where the pair readings begin in shortReadings
-    unsigned consumedRow;
     LineState line;
     bool brokenEnd;
 };
 
-inline void emit(Scan& s, Reading r) {
+// What the scan reads besides the text.
+struct Tables {
+    const uint32_t* entry;
+    const int16_t* pairRow;
+    unsigned pairStride;
+    const uint8_t* runSlot;
+    const RunEntry* run;
+    const Reading* singles;
+    const Reading* pairs;
+    const ShortReading* shortReadings;
+    unsigned firstPairRow;  // where the pair readings begin in shortReadings
+    unsigned consumedRow;
+};
+
+// The scan's steps are inlined into one loop, so that the compiler can keep
+// the scan's state and tables in registers rather than reload them after
+// every write to the output.
+#define MOXELU_INLINE inline __attribute__((always_inline))
+
+MOXELU_INLINE void emit(Scan& s, Reading r) {
     const char* bytes = r.bytes;
     uint32_t length = r.length;
     if (length == 0) return;
@@ -119,7 +79,7 @@ inline void emit(Scan& s, Reading r) {
 }
 
 // Handles the character at s.in and moves past it.
-inline void step(Scan& s) {
+MOXELU_INLINE void step(Scan& s, const Tables& t) {
     const unsigned char c = s.in[0];
     if (c < 0x80) {
         s.in += 1;
@@ -141,20 +101,20 @@ inline void step(Scan& s) {
         return;
     }
     const unsigned char c1 = s.in[1];
-    const uint32_t e = s.entry[charKey(c, c1)];
+    const uint32_t e = t.entry[charKey(c, c1)];
     if (e != 0) {
         if (pairBeginPlusOne(e) != 0 && s.end - s.in >= 4 && s.in[2] >= 0x80) {
-            const unsigned end = pairEndPlusOne(s.entry[charKey(s.in[2], s.in[3])]);
-            const int row = end ? s.pairRow[pairBeginPlusOne(e) * s.pairStride + end] : -1;
+            const unsigned end = pairEndPlusOne(t.entry[charKey(s.in[2], s.in[3])]);
+            const int row = end ? t.pairRow[pairBeginPlusOne(e) * t.pairStride + end] : -1;
             if (row >= 0) {
                 s.in += 4;
-                emit(s, s.pairs[row]);
+                emit(s, t.pairs[row]);
                 return;
             }
         }
         if (singleRowPlusOne(e) != 0) {
             s.in += 2;
-            emit(s, s.singles[singleRowPlusOne(e) - 1]);
+            emit(s, t.singles[singleRowPlusOne(e) - 1]);
             return;
         }
     }
@@ -166,66 +126,64 @@ inline void step(Scan& s) {
     if (!(c == kFullWidthSpaceByte && c1 == kFullWidthSpaceByte)) s.lastNonSpaceEnd = s.out;
 }
 
-constexpr uint64_t kAllFirstBits = 0x8080808080808080;
-constexpr unsigned kFastWindow = 16;  // bytes that must remain for the run-of-four path
+inline uint16_t charAt(uint64_t word, int j) { return static_cast<uint16_t>(word >> 16 * j); }
 
-inline uint32_t entryOfWord(const Scan& s, uint64_t word, unsigned shift) {
-    const unsigned w = static_cast<uint16_t>(word >> shift);  // first byte in the low half
-    return s.entry[(w & 0x7F) << 8 | w >> 8];
+inline RunEntry runEntryOf(const Tables& t, uint16_t c) {  // first byte in the low half
+    return t.run[t.runSlot[c & 0xFF] << 8 | c >> 8];
 }
 
-// One character of a run: `row` picks its reading in s.shortReadings, where
-// row 0 means the character itself and consumedRow a character that closed
-// the contracted syllable before it.
-inline void emitInRun(Scan& s, unsigned row, uint64_t word, unsigned shift) {
-    const ShortReading r = s.shortReadings[row];
-    const uint64_t bytes = row ? r.bytes : static_cast<uint16_t>(word >> shift);
-    std::memcpy(s.out, &bytes, sizeof bytes);
-    s.out += r.length;
-}
+inline uint32_t entryOf(const Tables& t, uint16_t c) { return t.entry[(c & 0x7F) << 8 | c >> 8]; }
 
-// Whether one of the four characters in the word is a full-width space.
-inline bool hasFullWidthSpace(uint64_t word) {
-    const uint64_t x = word ^ 0xA1A1A1A1A1A1A1A1;  // a zero lane is a full-width space
-    for (unsigned shift = 0; shift < 64; shift += 16)
-        if (static_cast<uint16_t>(x >> shift) == 0) return true;
-    return false;
-}
-
-// Eight bytes that all have the top bit are four two-byte characters; they
-// are decided together, without a branch per character. A contracted
-// syllable may start at any of them; one that starts at the fourth takes the
-// character after the eight bytes along.
-inline bool stepRunOfFour(Scan& s) {
-    uint64_t word;
-    std::memcpy(&word, s.in, sizeof word);
-    // Spaces and line starts are rare enough to be left to the step by step
-    // path; so every character here ends the text so far in a non-space.
-    if ((word & kAllFirstBits) != kAllFirstBits || s.line == kAfterCRLF || hasFullWidthSpace(word)) return false;
-    const uint32_t e[5] = {entryOfWord(s, word, 0), entryOfWord(s, word, 16), entryOfWord(s, word, 32),
-                           entryOfWord(s, word, 48), s.in[8] >= 0x80 ? s.entry[charKey(s.in[8], s.in[9])] : 0};
-    if (pairEndPlusOne(e[1] | e[2] | e[3] | e[4]) == 0) {  // the common case: no syllable can close here
-        for (int j = 0; j < 4; ++j) emitInRun(s, singleRowPlusOne(e[j]), word, 16 * j);
-        s.in += 8;
-        s.line = kMidLine;
-        s.lastNonSpaceEnd = s.out;
-        return true;
-    }
+// Four characters in which a contracted syllable closes: each one's reading
+// row, a pair's row where one starts, and an empty one for the character it
+// takes along. False where a character would close one syllable and open the
+// next; the step by step path takes those.
+MOXELU_INLINE bool stepRunWithPairs(Scan& s, const Tables& t, uint64_t word) {
+    const uint32_t e[5] = {entryOf(t, charAt(word, 0)), entryOf(t, charAt(word, 1)), entryOf(t, charAt(word, 2)),
+                           entryOf(t, charAt(word, 3)), s.in[8] >= 0x80 ? t.entry[charKey(s.in[8], s.in[9])] : 0};
     int pairRow[4];
     bool pair[4];
     for (int j = 0; j < 4; ++j) {
-        pairRow[j] = s.pairRow[pairBeginPlusOne(e[j]) * s.pairStride + pairEndPlusOne(e[j + 1])];
+        pairRow[j] = t.pairRow[pairBeginPlusOne(e[j]) * t.pairStride + pairEndPlusOne(e[j + 1])];
         pair[j] = pairRow[j] >= 0;
     }
-    // A character that would both close one syllable and open the next is left to the step by step path.
     if ((pair[0] && pair[1]) | (pair[1] && pair[2]) | (pair[2] && pair[3])) return false;
     for (int j = 0; j < 4; ++j) {
-        const unsigned row = j > 0 && pair[j - 1] ? s.consumedRow
-                             : pair[j]            ? s.firstPairRow + static_cast<unsigned>(pairRow[j])
+        const unsigned row = j > 0 && pair[j - 1] ? t.consumedRow
+                             : pair[j]            ? t.firstPairRow + static_cast<unsigned>(pairRow[j])
                                                   : singleRowPlusOne(e[j]);
-        emitInRun(s, row, word, 16 * j);
+        const ShortReading r = t.shortReadings[row];
+        const uint64_t bytes = row ? r.bytes : charAt(word, j);
+        std::memcpy(s.out, &bytes, sizeof bytes);
+        s.out += r.length;
     }
     s.in += pair[3] ? 10 : 8;
+    return true;
+}
+
+// Eight bytes that all have the top bit are four two-byte characters; they
+// are decided together, with one table read each and no branch per
+// character. Spaces and line starts are left to the step by step path, so
+// every character here ends the text so far in a non-space.
+MOXELU_INLINE bool stepRun(Scan& s, const Tables& t) {
+    uint64_t word;
+    std::memcpy(&word, s.in, sizeof word);
+    if ((word & kAllFirstBits) != kAllFirstBits || s.line == kAfterCRLF) return false;
+    const RunEntry r[4] = {runEntryOf(t, charAt(word, 0)), runEntryOf(t, charAt(word, 1)),
+                           runEntryOf(t, charAt(word, 2)), runEntryOf(t, charAt(word, 3))};
+    const uint16_t next = static_cast<uint16_t>(s.in[8] | s.in[9] << 8);  // may close a syllable begun at the fourth
+    const uint64_t flags = r[0] | r[1] | r[2] | r[3] | runEntryOf(t, next);
+    if (flags & kFullWidthSpace) return false;
+    if (flags & kClosesSyllable) {
+        if (!stepRunWithPairs(s, t, word)) return false;
+    } else {
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t bytes = static_cast<uint32_t>(r[j]) | (charAt(word, j) & static_cast<uint32_t>(r[j] >> 48));
+            std::memcpy(s.out, &bytes, sizeof bytes);
+            s.out += runLength(r[j]);
+        }
+        s.in += 8;
+    }
     s.line = kMidLine;
     s.lastNonSpaceEnd = s.out;
     return true;
@@ -246,64 +204,60 @@ size_t leadingSpaces(const char* begin, const char* end) {
     return static_cast<size_t>(p - begin);
 }
 
-}  // namespace
+// Converts n bytes from `in` into `buffer` and returns the result's length.
+size_t scan(const unsigned char* in, size_t n, char* buffer, const Tables t) {
+    Scan s{in, in + n, buffer, buffer, kMidLine, false};
+    // Leading spaces are trimmed: until a non-space is written, drop what was written.
+    while (s.in < s.end && s.lastNonSpaceEnd == buffer) {
+        step(s, t);
+        if (s.lastNonSpaceEnd == buffer) s.out = buffer;
+    }
+    if (s.lastNonSpaceEnd != buffer) {
+        const size_t skip = leadingSpaces(buffer, s.out);
+        std::memmove(buffer, buffer + skip, static_cast<size_t>(s.out - buffer) - skip);
+        s.out -= skip;
+        s.lastNonSpaceEnd -= skip;
+    }
+    if (t.run)
+        while (s.end - s.in >= kRunWindow)
+            if (!stepRun(s, t)) step(s, t);
+    while (s.in < s.end) step(s, t);
+    // Trailing spaces go unless the text ended in a broken character, which goes instead.
+    return static_cast<size_t>((s.brokenEnd ? s.out : s.lastNonSpaceEnd) - buffer);
+}
 
-Text ConvertReadings(const Text& source, const KanaTable& pairReadings, const KanaTable& singleReadings) {
+Text convert(const Text& source, const ReadingTarget& target) {
     const KanaLookup& lookup = kanaLookup;
-    const ReadingPool pairs = poolOf(pairReadings, lookup.pairRows);
-    const ReadingPool singles = poolOf(singleReadings, lookup.singleRows);
-    const std::vector<ShortReading> shortReadings = shortReadingsOf(singles, pairs);
+    const Tables t{entriesOf(lookup),
+                   pairRowsOf(lookup),
+                   static_cast<unsigned>(lookup.pairEnds + 1),
+                   lookup.runSlot,
+                   target.run.empty() || target.shortReadings.empty() ? nullptr : target.run.data(),
+                   target.singles.data(),
+                   target.pairs.data(),
+                   target.shortReadings.data(),
+                   static_cast<unsigned>(1 + target.singles.size()),
+                   static_cast<unsigned>(1 + target.singles.size() + target.pairs.size())};
 
-    // A two-byte kana gives at most its single reading, a four-byte syllable
-    // its pair reading, anything else itself: bound the growth per input byte.
+    // A character gives at most its longest reading, or itself: bound the
+    // growth per input byte.
     const size_t n = source.size();
-    const size_t growth = std::max({size_t{1}, (singles.longest + 1) / 2, (pairs.longest + 3) / 4});
-    const size_t capacity = n * growth + kCopyWidth;
-
+    const size_t capacity = n * std::max<size_t>(1, (target.longest + 1) / 2) + kCopyWidth;
     Text result;
     result.resize_and_overwrite(capacity, [&](char* buffer, size_t) {
-        const auto* in = reinterpret_cast<const unsigned char*>(source.data());
-        Scan s{in,
-               in + n,
-               buffer,
-               buffer,
-               entriesOf(lookup),
-               pairRowsOf(lookup),
-               static_cast<unsigned>(lookup.pairEnds + 1),
-               pairs.rows.data(),
-               singles.rows.data(),
-               shortReadings.empty() ? nullptr : shortReadings.data(),
-               static_cast<unsigned>(1 + singles.rows.size()),
-               static_cast<unsigned>(1 + singles.rows.size() + pairs.rows.size()),
-               kMidLine,
-               false};
-        // Leading spaces are trimmed: until a non-space is written, drop what was written.
-        while (s.in < s.end && s.lastNonSpaceEnd == buffer) {
-            step(s);
-            if (s.lastNonSpaceEnd == buffer) s.out = buffer;
-        }
-        if (s.lastNonSpaceEnd != buffer) {
-            const size_t skip = leadingSpaces(buffer, s.out);
-            std::memmove(buffer, buffer + skip, static_cast<size_t>(s.out - buffer) - skip);
-            s.out -= skip;
-            s.lastNonSpaceEnd -= skip;
-        }
-        if (s.shortReadings)
-            while (s.end - s.in >= kFastWindow)
-                if (!stepRunOfFour(s)) step(s);
-        while (s.in < s.end) step(s);
-        // Trailing spaces go unless the text ended in a broken character, which goes instead.
-        return static_cast<size_t>((s.brokenEnd ? s.out : s.lastNonSpaceEnd) - buffer);
+        return scan(reinterpret_cast<const unsigned char*>(source.data()), n, buffer, t);
     });
     return result;
 }
 
-Text ConvertToRomaji(const Text& source) {
-    return ConvertReadings(source, kanaTables.romajiPairs, kanaTables.romajiSingles);
+}  // namespace
+
+Text ConvertReadings(const Text& source, const KanaTable& pairReadings, const KanaTable& singleReadings) {
+    return convert(source, PrepareReadingTarget(kanaLookup, pairReadings, singleReadings));
 }
 
-Text ConvertToHomophones(const Text& source) {
-    return ConvertReadings(source, kanaTables.homophonePairs, kanaTables.homophoneSingles);
-}
+Text ConvertToRomaji(const Text& source) { return convert(source, romajiTarget); }
+
+Text ConvertToHomophones(const Text& source) { return convert(source, homophoneTarget); }
 
 }  // namespace moxelu
