@@ -55,11 +55,20 @@ protected:
     void SetUp() override { BuildKanaTables(); }
 };
 
+// Spaces of both widths, as a text may begin or end with them.
+Text spaces(std::mt19937& random) {
+    Text run;
+    for (int i = std::uniform_int_distribution<int>(0, 12)(random); i > 0; --i)
+        run += std::uniform_int_distribution<int>(0, 1)(random) ? " " : "\xA1\xA1";
+    return run;
+}
+
 TEST_F(OnePassTest, SameAsLiteralOnRandomTexts) {
     std::mt19937 random(20261213);
     for (int round = 0; round < 20000; ++round) {
-        Text source;
-        const int pieces = std::uniform_int_distribution<int>(0, 40)(random);
+        const bool spacedEnds = round % 4 == 0;
+        Text source = spacedEnds ? spaces(random) : Text();
+        const int pieces = std::uniform_int_distribution<int>(0, round % 2 ? 40 : 100)(random);
         for (int i = 0; i < pieces; ++i) {
             const auto pick = std::uniform_int_distribution<size_t>(0, kPieceCount + 3)(random);
             if (pick < kPieceCount)
@@ -67,6 +76,7 @@ TEST_F(OnePassTest, SameAsLiteralOnRandomTexts) {
             else  // now and then any byte value but zero
                 source += static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
         }
+        if (spacedEnds) source += spaces(random);
         expectSameAsLiteral(source);
         if (HasFatalFailure()) return;
     }
