@@ -65,14 +65,6 @@ void BuildKanaLookup(const KanaTables& tables) {
             uint32_t& e = lookup.entry[keyAt(kana, 0)];
             if (singleRowPlusOne(e) == 0) e |= static_cast<uint32_t>(row + 1);
         }
-    lookup.runSlotLead.push_back(0);
-    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
-        bool kana = lead == 0xA1;
-        for (unsigned second = 0; second <= 0xFF && !kana; ++second) kana = lookup.entry[charKey(lead, second)] != 0;
-        if (!kana) continue;
-        lookup.runSlot[lead] = static_cast<uint8_t>(lookup.runSlotLead.size());
-        lookup.runSlotLead.push_back(static_cast<unsigned char>(lead));
-    }
     kanaLookup = std::move(lookup);
 }
 

@@ -19,10 +19,6 @@ struct KanaLookup {
     // Contracted-syllable row per (begin id, end id), -1 for none.
     std::vector<int16_t> pairRow;
     int pairEnds = 0;
-    // The run table's slot of each first byte: one per first byte of a kana
-    // and one for 0xA1, the full-width space's; 0 for every other byte.
-    uint8_t runSlot[256] = {};
-    std::vector<unsigned char> runSlotLead;  // the first byte of each slot, 0 for slot 0
     // Rows of the kana tables, which the reading tables match.
     size_t singleRows = 0;
     size_t pairRows = 0;

@@ -49,13 +49,10 @@ struct Tables {
     const uint32_t* entry;
     const int16_t* pairRow;
     unsigned pairStride;
-    const uint8_t* runSlot;
     const RunEntry* run;
     const Reading* singles;
     const Reading* pairs;
-    const ShortReading* shortReadings;
-    unsigned firstPairRow;  // where the pair readings begin in shortReadings
-    unsigned consumedRow;
+    const ShortReading* pairWords;
 };
 
 // The scan's steps are inlined into one loop, so that the compiler can keep
@@ -128,34 +125,36 @@ MOXELU_INLINE void step(Scan& s, const Tables& t) {
 
 inline uint16_t charAt(uint64_t word, int j) { return static_cast<uint16_t>(word >> 16 * j); }
 
-inline RunEntry runEntryOf(const Tables& t, uint16_t c) {  // first byte in the low half
-    return t.run[t.runSlot[c & 0xFF] << 8 | c >> 8];
+// The charKey of each of the four characters in a word, in its 16-bit lane.
+inline uint64_t charKeys(uint64_t word) {
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FF;
+    const uint64_t swapped = (word & kLowBytes) << 8 | (word >> 8 & kLowBytes);  // first byte on top
+    return swapped & 0x7FFF7FFF7FFF7FFF;
 }
 
-inline uint32_t entryOf(const Tables& t, uint16_t c) { return t.entry[(c & 0x7F) << 8 | c >> 8]; }
-
-// Four characters in which a contracted syllable closes: each one's reading
-// row, a pair's row where one starts, and an empty one for the character it
-// takes along. False where a character would close one syllable and open the
-// next; the step by step path takes those.
-MOXELU_INLINE bool stepRunWithPairs(Scan& s, const Tables& t, uint64_t word) {
-    const uint32_t e[5] = {entryOf(t, charAt(word, 0)), entryOf(t, charAt(word, 1)), entryOf(t, charAt(word, 2)),
-                           entryOf(t, charAt(word, 3)), s.in[8] >= 0x80 ? t.entry[charKey(s.in[8], s.in[9])] : 0};
+// Four characters in which a contracted syllable may close: a pair's
+// reading where one starts, nothing for the character it takes along (one
+// that starts at the fourth takes the character after the eight bytes).
+// False where a character would close one syllable and open the next; the
+// step by step path takes those.
+MOXELU_INLINE bool stepRunWithPairs(Scan& s, const Tables& t, const RunEntry (&r)[5]) {
     int pairRow[4];
     bool pair[4];
     for (int j = 0; j < 4; ++j) {
-        pairRow[j] = t.pairRow[pairBeginPlusOne(e[j]) * t.pairStride + pairEndPlusOne(e[j + 1])];
+        pairRow[j] = t.pairRow[runPairBegin(r[j]) * t.pairStride + runPairEnd(r[j + 1])];
         pair[j] = pairRow[j] >= 0;
     }
     if ((pair[0] && pair[1]) | (pair[1] && pair[2]) | (pair[2] && pair[3])) return false;
     for (int j = 0; j < 4; ++j) {
-        const unsigned row = j > 0 && pair[j - 1] ? t.consumedRow
-                             : pair[j]            ? t.firstPairRow + static_cast<unsigned>(pairRow[j])
-                                                  : singleRowPlusOne(e[j]);
-        const ShortReading r = t.shortReadings[row];
-        const uint64_t bytes = row ? r.bytes : charAt(word, j);
+        uint64_t bytes = static_cast<uint32_t>(r[j]);
+        uint32_t length = runLength(r[j]);
+        if (pair[j]) {
+            bytes = t.pairWords[pairRow[j]].bytes;
+            length = t.pairWords[pairRow[j]].length;
+        }
+        if (j > 0 && pair[j - 1]) length = 0;
         std::memcpy(s.out, &bytes, sizeof bytes);
-        s.out += r.length;
+        s.out += length;
     }
     s.in += pair[3] ? 10 : 8;
     return true;
@@ -169,16 +168,18 @@ MOXELU_INLINE bool stepRun(Scan& s, const Tables& t) {
     uint64_t word;
     std::memcpy(&word, s.in, sizeof word);
     if ((word & kAllFirstBits) != kAllFirstBits || s.line == kAfterCRLF) return false;
-    const RunEntry r[4] = {runEntryOf(t, charAt(word, 0)), runEntryOf(t, charAt(word, 1)),
-                           runEntryOf(t, charAt(word, 2)), runEntryOf(t, charAt(word, 3))};
-    const uint16_t next = static_cast<uint16_t>(s.in[8] | s.in[9] << 8);  // may close a syllable begun at the fourth
-    const uint64_t flags = r[0] | r[1] | r[2] | r[3] | runEntryOf(t, next);
-    if (flags & kFullWidthSpace) return false;
-    if (flags & kClosesSyllable) {
-        if (!stepRunWithPairs(s, t, word)) return false;
+    const uint64_t keys = charKeys(word);
+    // The character after the eight bytes, which may close a syllable begun at the fourth.
+    const RunEntry next = s.in[8] >= 0x80 ? t.run[charKey(s.in[8], s.in[9])] : 0;
+    const RunEntry r[5] = {t.run[charAt(keys, 0)], t.run[charAt(keys, 1)], t.run[charAt(keys, 2)],
+                           t.run[charAt(keys, 3)], next};
+    const uint64_t flags = r[0] | r[1] | r[2] | r[3] | r[4];
+    if (flags & kRunFullWidthSpace) return false;
+    if (flags & kRunPairEnds) {
+        if (!stepRunWithPairs(s, t, r)) return false;
     } else {
         for (int j = 0; j < 4; ++j) {
-            const uint32_t bytes = static_cast<uint32_t>(r[j]) | (charAt(word, j) & static_cast<uint32_t>(r[j] >> 48));
+            const uint32_t bytes = static_cast<uint32_t>(r[j]);
             std::memcpy(s.out, &bytes, sizeof bytes);
             s.out += runLength(r[j]);
         }
@@ -231,13 +232,10 @@ Text convert(const Text& source, const ReadingTarget& target) {
     const Tables t{entriesOf(lookup),
                    pairRowsOf(lookup),
                    static_cast<unsigned>(lookup.pairEnds + 1),
-                   lookup.runSlot,
-                   target.run.empty() || target.shortReadings.empty() ? nullptr : target.run.data(),
+                   target.run.empty() ? nullptr : target.run.data(),
                    target.singles.data(),
                    target.pairs.data(),
-                   target.shortReadings.data(),
-                   static_cast<unsigned>(1 + target.singles.size()),
-                   static_cast<unsigned>(1 + target.singles.size() + target.pairs.size())};
+                   target.pairWords.data()};
 
     // A character gives at most its longest reading, or itself: bound the
     // growth per input byte.

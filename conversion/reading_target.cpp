@@ -44,32 +44,24 @@ ReadingTarget PrepareReadingTarget(const KanaLookup& lookup, const KanaTable& pa
     add(pairReadings, lookup.pairRows);
     target.singles = readingsOf(target.pool, offsets, lengths, 0, lookup.singleRows);
     target.pairs = readingsOf(target.pool, offsets, lengths, lookup.singleRows, lookup.pairRows);
-    if (target.longest > kCopyWidth) return target;
-
-    target.shortReadings.push_back({0, 2});
-    for (const auto* rows : {&target.singles, &target.pairs})
-        for (const Reading& r : *rows) target.shortReadings.push_back({wordOf(r), r.length});
-    target.shortReadings.push_back({0, 0});
-
+    for (const Reading& r : target.pairs)
+        if (r.length > kCopyWidth) return target;
     for (const Reading& r : target.singles)
         if (r.length > kRunReadingWidth) return target;
-    const size_t slots = std::max<size_t>(1, lookup.runSlotLead.size());
-    target.run.resize(slots * 256);
-    for (size_t slot = 0; slot < slots; ++slot)
-        for (unsigned second = 0; second < 256; ++second) {
-            const unsigned lead = slot < lookup.runSlotLead.size() ? lookup.runSlotLead[slot] : 0;
-            const uint32_t e = lead && !lookup.entry.empty() ? lookup.entry[charKey(lead, second)] : 0;
-            uint64_t flags = 0;
-            if (pairEndPlusOne(e) != 0) flags |= kClosesSyllable;
-            if (lead == 0xA1 && second == 0xA1) flags |= kFullWidthSpace;
-            RunEntry& r = target.run[slot * 256 + second];
-            if (singleRowPlusOne(e) != 0) {
-                const Reading& reading = target.singles[singleRowPlusOne(e) - 1];
-                r = runEntry(static_cast<uint32_t>(wordOf(reading)), reading.length, flags);
-            } else {
-                r = runEntry(0, 2, flags | kWrittenAsItStands);
-            }
+
+    for (const Reading& r : target.pairs) target.pairWords.push_back({wordOf(r), r.length});
+    target.run.resize(kCharKeys);
+    for (unsigned key = 0; key < kCharKeys; ++key) {
+        const unsigned first = 0x80 + (key >> 8), second = key & 0xFF;
+        const uint32_t e = lookup.entry.empty() ? 0 : lookup.entry[key];
+        const bool fullWidthSpace = first == 0xA1 && second == 0xA1;
+        if (singleRowPlusOne(e) != 0) {
+            const Reading& reading = target.singles[singleRowPlusOne(e) - 1];
+            target.run[key] = runEntry(static_cast<uint32_t>(wordOf(reading)), reading.length, e, fullWidthSpace);
+        } else {
+            target.run[key] = runEntry(first | second << 8, 2, e, fullWidthSpace);
         }
+    }
     return target;
 }
 

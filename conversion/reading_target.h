@@ -25,30 +25,31 @@ struct ShortReading {
 };
 
 // What a two-byte character inside a run of them writes, packed in a word:
-// bits 0-31 its single reading (at most four bytes), bits 32-39 the length
-// written, bits 40-47 flags, bits 48-63 all set where the character is
-// written as it stands instead.
+// bits 0-31 its single reading (at most four bytes) or else the character
+// itself, bits 32-39 and 48-55 the ids + 1 by which it begins or ends a
+// contracted syllable (as in KanaLookup), bit 40 set for the full-width
+// space, bits 56-63 the length written.
 using RunEntry = uint64_t;
 constexpr unsigned kRunReadingWidth = 4;
-constexpr uint64_t kClosesSyllable = uint64_t{1} << 40;  // may close a contracted syllable
-constexpr uint64_t kFullWidthSpace = uint64_t{2} << 40;
-constexpr uint64_t kWrittenAsItStands = uint64_t{0xFFFF} << 48;
+constexpr uint64_t kRunFullWidthSpace = uint64_t{1} << 40;
+constexpr uint64_t kRunPairEnds = uint64_t{0xFF} << 48;
 
-inline RunEntry runEntry(uint32_t reading, uint32_t length, uint64_t flags) {
-    return reading | uint64_t{length} << 32 | flags;
+inline RunEntry runEntry(uint32_t bytes, uint32_t length, uint32_t lookupEntry, bool fullWidthSpace) {
+    return bytes | uint64_t{pairBeginPlusOne(lookupEntry)} << 32 | (fullWidthSpace ? kRunFullWidthSpace : 0) |
+           uint64_t{pairEndPlusOne(lookupEntry)} << 48 | uint64_t{length} << 56;
 }
-inline uint32_t runLength(RunEntry e) { return static_cast<uint8_t>(e >> 32); }
+inline uint32_t runLength(RunEntry e) { return static_cast<uint32_t>(e >> 56); }
+inline unsigned runPairBegin(RunEntry e) { return static_cast<uint8_t>(e >> 32); }
+inline unsigned runPairEnd(RunEntry e) { return static_cast<uint8_t>(e >> 48); }
 
 struct ReadingTarget {
     std::vector<char> pool;  // the readings' bytes; the Reading pointers point into it
     std::vector<Reading> singles, pairs;
     size_t longest = 0;
-    // Row 0 is the character itself, then the single readings, the pair
-    // readings, and last the empty reading of a character that a contracted
-    // syllable took along. Empty when a reading is longer than a word.
-    std::vector<ShortReading> shortReadings;
-    // By lookup.runSlot[first byte] * 256 + second byte. Empty when there
-    // are no short readings or a single reading is longer than kRunReadingWidth.
+    // The pair readings held in words, and by charKey what each two-byte
+    // character of a run writes; both empty when a pair reading is longer
+    // than a word or a single reading longer than kRunReadingWidth.
+    std::vector<ShortReading> pairWords;
     std::vector<RunEntry> run;
 };
 
