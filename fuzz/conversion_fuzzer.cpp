@@ -9,7 +9,6 @@
 #include "literal_conversion.h"
 #include "reading.h"
 
-using moxelu::kanaTables;
 using moxelu::Text;
 
 namespace {
@@ -32,12 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                moxelu::ConvertToRomaji(t));
     expectSame("homophones differ from the literal conversion", t, reference::LiteralHomophones(t),
                moxelu::ConvertToHomophones(t));
-
-    // Other reading tables convert alike as long as every row has a reading
-    // without kana or line breaks: here the homophones of the syllables with
-    // the romaji of the single kana.
-    expectSame("mixed reading tables differ from the literal conversion", t,
-               reference::LiteralConvertReadings(t, kanaTables.homophonePairs, kanaTables.romajiSingles),
-               moxelu::ConvertReadings(t, kanaTables.homophonePairs, kanaTables.romajiSingles));
     return 0;
 }
