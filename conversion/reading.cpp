@@ -5,6 +5,7 @@
 #include "reading.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr unsigned char kSpace = 0x20;
 constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // 0xA1 0xA1 is the full-width space
-constexpr uint64_t kAllFirstBits = 0x8080808080808080;
 constexpr ptrdiff_t kRunWindow = 16;  // bytes that must remain for the run-of-four path
 
 const int16_t* pairRowsOf(const KanaLookup& lookup) {
@@ -132,12 +132,12 @@ inline uint64_t charKeys(uint64_t word) {
     return swapped & 0x7FFF7FFF7FFF7FFF;
 }
 
-// Four characters in which a contracted syllable may close: a pair's
-// reading where one starts, nothing for the character it takes along (one
-// that starts at the fourth takes the character after the eight bytes).
+// A run in which a contracted syllable may close: a pair's reading where one
+// starts, nothing for the character it takes along (one that starts at the
+// fourth takes the character after the run). Entries past the run are 0.
 // False where a character would close one syllable and open the next; the
 // step by step path takes those.
-MOXELU_INLINE bool stepRunWithPairs(Scan& s, const Tables& t, const RunEntry (&r)[5]) {
+MOXELU_INLINE bool stepRunWithPairs(Scan& s, const Tables& t, const RunEntry (&r)[5], unsigned count) {
     int pairRow[4];
     bool pair[4];
     for (int j = 0; j < 4; ++j) {
@@ -156,34 +156,38 @@ MOXELU_INLINE bool stepRunWithPairs(Scan& s, const Tables& t, const RunEntry (&r
         std::memcpy(s.out, &bytes, sizeof bytes);
         s.out += length;
     }
-    s.in += pair[3] ? 10 : 8;
+    s.in += 2 * count + (pair[3] ? 2 : 0);
     return true;
 }
 
-// Eight bytes that all have the top bit are four two-byte characters; they
-// are decided together, with one table read each and no branch per
+// Up to four two-byte characters from s.in on: as long as every other byte
+// has the top bit, each is a first byte (its second byte may be anything).
+// They are decided together, with one table read each and no branch per
 // character. Spaces and line starts are left to the step by step path, so
 // every character here ends the text so far in a non-space.
 MOXELU_INLINE bool stepRun(Scan& s, const Tables& t) {
+    constexpr uint64_t kFirstBytes = 0x0080008000800080;  // the top bits of bytes 0, 2, 4 and 6
     uint64_t word;
     std::memcpy(&word, s.in, sizeof word);
-    if ((word & kAllFirstBits) != kAllFirstBits || s.line == kAfterCRLF) return false;
+    const uint64_t notFirst = ~word & kFirstBytes;
+    const unsigned count = notFirst ? std::countr_zero(notFirst) / 16 : 4;  // characters in the run
+    if (count == 0 || s.line == kAfterCRLF) return false;
     const uint64_t keys = charKeys(word);
-    // The character after the eight bytes, which may close a syllable begun at the fourth.
-    const RunEntry next = s.in[8] >= 0x80 ? t.run[charKey(s.in[8], s.in[9])] : 0;
-    const RunEntry r[5] = {t.run[charAt(keys, 0)], t.run[charAt(keys, 1)], t.run[charAt(keys, 2)],
-                           t.run[charAt(keys, 3)], next};
+    RunEntry r[5];
+    for (int j = 0; j < 4; ++j) r[j] = j < static_cast<int>(count) ? t.run[charAt(keys, j)] : 0;
+    // The character after all four, which may close a syllable begun at the fourth.
+    r[4] = count == 4 && s.in[8] >= 0x80 ? t.run[charKey(s.in[8], s.in[9])] : 0;
     const uint64_t flags = r[0] | r[1] | r[2] | r[3] | r[4];
     if (flags & kRunFullWidthSpace) return false;
     if (flags & kRunPairEnds) {
-        if (!stepRunWithPairs(s, t, r)) return false;
+        if (!stepRunWithPairs(s, t, r, count)) return false;
     } else {
         for (int j = 0; j < 4; ++j) {
             const uint32_t bytes = static_cast<uint32_t>(r[j]);
             std::memcpy(s.out, &bytes, sizeof bytes);
             s.out += runLength(r[j]);
         }
-        s.in += 8;
+        s.in += 2 * count;
     }
     s.line = kMidLine;
     s.lastNonSpaceEnd = s.out;
