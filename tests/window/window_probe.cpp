@@ -6,6 +6,7 @@
 //   window_probe focus              the ID of the control with the focus (0 for none)
 //   window_probe check romaji|homophones
 //                                   exit 0 if 编辑框2 holds the conversion of 编辑框1
+//   window_probe close              closes the window (WM_CLOSE), as its close box does
 //   window_probe hold               sleeps until killed: keeps the Wine prefix's system
 //                                   processes alive, so that they do not inherit (and hold
 //                                   open) the output pipe of the next Wine program started
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
     }
     HWND window = FindMoxelu();
     if (!window) return Fail("no Moxelu window");
+    if (command == "close") {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
     if (command == "text" && argc == 3) {
         HWND control = GetDlgItem(window, std::atoi(argv[2]));
         if (!control) return Fail("no such control");
