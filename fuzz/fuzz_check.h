@@ -20,7 +20,7 @@ inline std::string textOf(const uint8_t* data, size_t size) {
 
 [[noreturn]] inline void fail(const char* what, const std::string& input, const std::string& expected,
                               const std::string& actual) {
-    std::fprintf(stderr, "\n%s\n  input:    %s\n  expected: %s\n  actual:   %s\n", what, hex(input).c_str(),
+    std::fprintf(stderr, "\nFINDING: %s\n  input:    %s\n  expected: %s\n  actual:   %s\n", what, hex(input).c_str(),
                  hex(expected).c_str(), hex(actual).c_str());
     std::abort();
 }

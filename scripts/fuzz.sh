@@ -30,7 +30,7 @@ run_regression() {
   [ ${#files[@]} -eq 0 ] && return 0
   if ! "$binary" "${files[@]}" >"build/fuzz/logs/$target-regression.log" 2>&1; then
     echo "fuzz: $target fails on a kept input; see build/fuzz/logs/$target-regression.log" >&2
-    grep -E '^Running:|^  (input|expected|actual):|ERROR|SUMMARY' "build/fuzz/logs/$target-regression.log" | tail -8 >&2
+    grep -E '^Running:|^FINDING:|^  (input|expected|actual):|ERROR|SUMMARY' "build/fuzz/logs/$target-regression.log" | tail -8 >&2
     return 1
   fi
 }
@@ -61,7 +61,7 @@ fuzz_target() {
   local execs
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   if [ "$status" -ne 0 ]; then
-    grep -E '^  (input|expected|actual):|^[a-z].* differ|ERROR|SUMMARY' "$log" | head -12 >&2 || true
+    grep -E '^FINDING:|^  (input|expected|actual):|ERROR|SUMMARY' "$log" | head -12 >&2 || true
     keep_findings "$target" "$findings"
     echo "fuzz: $target FAILED after ${execs:-?} runs; log: $log" >&2
     return 1
