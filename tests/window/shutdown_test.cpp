@@ -41,6 +41,8 @@ const CloseWay kCloseWays[] = {
      }},
 };
 
+void PrintTo(const CloseWay& way, std::ostream* out) { *out << way.name; }
+
 class Shutdown : public ::testing::TestWithParam<CloseWay> {};
 
 TEST_P(Shutdown, EndsTheProcessWithExitCodeZero) {
