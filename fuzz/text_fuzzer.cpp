@@ -152,7 +152,9 @@ void checkBytes(const std::string& raw, const Text& t, const Text& pattern, cons
     // The kana filter's use: runs of zeros of even length all go.
     std::string evenZeros;
     for (char c : raw) evenZeros += c ? std::string(1, c) : std::string(2, '\0');
-    expectSame("replaceBytes left zero pairs", evenZeros, textOf(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()),
+    std::string withoutZeros = raw;
+    std::erase(withoutZeros, '\0');
+    expectSame("replaceBytes left zero pairs", evenZeros, withoutZeros,
                asString(moxelu::replaceBytes(asBytes(evenZeros), zeroPair, {})));
 }
 
