@@ -13,6 +13,17 @@ probe() { wine "$probe_exe" "$@" | tr -d '\r'; }
 check() {  # check NAME EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAIL: $1: expected '$2', got '$3'"; failures=$((failures + 1)); fi
 }
+expect() {  # expect NAME EXPECTED COMMAND...: runs COMMAND until it prints EXPECTED, for at most 10 s
+  local name=$1 expected=$2 actual=
+  shift 2
+  for _ in $(seq 1 20); do
+    actual=$("$@")
+    [ "$actual" = "$expected" ] && break
+    sleep 0.5
+  done
+  check "$name" "$expected" "$actual"
+}
+checked_conversion() { probe check "$1" >/dev/null && echo ok || echo different; }
 click_control() {  # the centre of a control, by its ID
   local x y
   read -r x y < <(probe center "$1")
@@ -31,40 +42,36 @@ check "left box starts with the 122-byte chart" 244 "$(hex_of_box 100 | tr -d '\
 
 # Type kana into the left box: click into it, select all, type over it.
 click_control 100
+expect "a click puts the focus into 编辑框1" 100 probe focus
 xdotool key --delay 100 ctrl+a
 xdotool type --delay 120 'かんじ'
-sleep 0.7
-check "typed kana reach the left box as code page 936" A4ABA4F3A4B8 "$(hex_of_box 100)"
+expect "typed kana reach the left box as code page 936" A4ABA4F3A4B8 hex_of_box 100
 
 click_control 110   # 按钮1
-probe check romaji >/dev/null && r=ok || r=different
-check "按钮1 writes the romaji of the left box" ok "$r"
-check "romaji of かんじ" "$(printf 'kan ji' | od -An -tx1 | tr -d ' \n' | tr a-f A-F)" "$(hex_of_box 120)"
+expect "按钮1 writes the romaji of the left box" ok checked_conversion romaji
+expect "romaji of かんじ" "$(printf 'kan ji' | od -An -tx1 | tr -d ' \n' | tr a-f A-F)" hex_of_box 120
 
 click_control 130   # 按钮2
-probe check homophones >/dev/null && r=ok || r=different
-check "按钮2 writes the homophones of the left box" ok "$r"
+expect "按钮2 writes the homophones of the left box" ok checked_conversion homophones
 
 # Kanji with kana in brackets, then 按钮3.
 click_control 100
+expect "a click puts the focus into 编辑框1" 100 probe focus
 xdotool key --delay 100 ctrl+a
 xdotool type --delay 120 '汉字(かんじ)'
-sleep 0.7
-check "typed kanji and brackets" BABAD7D628A4ABA4F3A4B829 "$(hex_of_box 100)"
+expect "typed kanji and brackets" BABAD7D628A4ABA4F3A4B829 hex_of_box 100
 click_control 140   # 按钮3
-check "按钮3 leaves the kana" A4ABA4F3A4B8 "$(hex_of_box 100)"
+expect "按钮3 leaves the kana" A4ABA4F3A4B8 hex_of_box 100
 
 # Tab and Shift+Tab with real keys.
 click_control 100
+expect "a click puts the focus into 编辑框1" 100 probe focus
 xdotool key Tab
-sleep 0.5
-check "Tab from 编辑框1 reaches 按钮1" 110 "$(probe focus)"
+expect "Tab from 编辑框1 reaches 按钮1" 110 probe focus
 xdotool key shift+Tab
-sleep 0.5
-check "Shift+Tab goes back to 编辑框1" 100 "$(probe focus)"
+expect "Shift+Tab goes back to 编辑框1" 100 probe focus
 xdotool key shift+Tab
-sleep 0.5
-check "Shift+Tab from 编辑框1 wraps to 按钮3" 140 "$(probe focus)"
+expect "Shift+Tab from 编辑框1 wraps to 按钮3" 140 probe focus
 check "Tab typed no character" A4ABA4F3A4B8 "$(hex_of_box 100)"
 
 # Shift+Esc does not close; Esc does, with exit code 0.
@@ -72,6 +79,7 @@ xdotool key shift+Escape
 sleep 1
 if kill -0 "$pid" 2>/dev/null; then echo "ok: Shift+Esc leaves the window open"; else echo "FAIL: Shift+Esc closed it"; failures=$((failures + 1)); fi
 click_control 100
+expect "a click puts the focus into 编辑框1" 100 probe focus
 xdotool key Escape
 code=timeout
 for _ in $(seq 1 100); do
