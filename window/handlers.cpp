@@ -18,11 +18,9 @@ void HandleRomajiClick() { writeControlText(Control::Box2, ConvertToRomaji(readC
 
 void HandleHomophoneClick() { writeControlText(Control::Box2, ConvertToHomophones(readControlText(Control::Box1))); }
 
-// Three read-replace-write rounds on 编辑框1: the kana filter, then "(", then ")".
-void HandleStripClick() {
-    writeControlText(Control::Box1, StripNonKana(readControlText(Control::Box1)));
-    writeControlText(Control::Box1, replaceText(readControlText(Control::Box1), "(", ""));
-    writeControlText(Control::Box1, replaceText(readControlText(Control::Box1), ")", ""));
-}
+// The kana filter, then every "(" and every ")" removed, in one pass and one
+// write to 编辑框1: the same text as three read-replace-write rounds, and
+// nothing observes the box between them.
+void HandleStripClick() { writeControlText(Control::Box1, StripToKana(readControlText(Control::Box1))); }
 
 }  // namespace moxelu
