@@ -53,7 +53,8 @@ struct ReadingTarget {
     std::vector<RunEntry> run;
 };
 
-// Readings beyond a reading table's rows read as the empty text.
+// Rows missing from a reading table read as the empty text, so that a
+// short table is never read past its end.
 ReadingTarget PrepareReadingTarget(const KanaLookup& lookup, const KanaTable& pairReadings,
                                    const KanaTable& singleReadings);
 
