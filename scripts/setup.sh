@@ -12,7 +12,7 @@ packages=(
   locales fonts-wqy-microhei
   clang libclang-rt-14-dev llvm
   clang-19 libclang-rt-19-dev llvm-19
-  python3
+  python3 unzip
 )
 
 as_root() {

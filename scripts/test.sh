@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, then the native suite, the same
-# suite under the sanitizers, each fuzz target for a while, and the Windows
-# program's tests under Wine on a virtual display.
+# suite under the sanitizers, each fuzz target for a while, the Windows
+# program's tests under Wine on a virtual display, and the release package.
 #
 #   scripts/test.sh                 everything (what CI runs)
 #   FUZZ_SECONDS=10 scripts/test.sh shorter fuzzing
@@ -19,14 +19,17 @@ cmake --build --preset native -j2
 ctest --preset native
 
 step "native tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset asan
-cmake --build --preset asan -j2
-ctest --preset asan
+scripts/asan-tests.sh
 
 step "fuzzing, ${FUZZ_SECONDS:-60} s per target"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 step "Windows program under Wine"
 scripts/windows-tests.sh
+
+step "release package"
+cmake --build --preset windows --target package
+unzip -l build/windows/Moxelu-1.1.0-win32.zip | grep -q 'Moxelu.exe$'
+unzip -l build/windows/Moxelu-1.1.0-win32.zip
 
 step "all tests passed"
