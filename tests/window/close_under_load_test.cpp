@@ -35,8 +35,9 @@ void PasteAndConvert(HWND window) {
     PostClicksOfEachButton(window, 1);
 }
 
-// 600 clicks on the kana chart that 编辑框1 starts with.
-void ClickStorm(HWND window) { PostClicksOfEachButton(window, 200); }
+// 300 clicks on the kana chart that 编辑框1 starts with (each takes some
+// 20 ms under Wine, most of it in the box's redraw).
+void ClickStorm(HWND window) { PostClicksOfEachButton(window, 100); }
 
 // Sizes from another process come as asynchronous window positions and
 // system commands, so that they queue up instead of waiting for the program.

@@ -5,7 +5,9 @@
 // sizes arriving faster than idle periods.
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <iterator>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
