@@ -170,7 +170,7 @@ MOXELU_INLINE bool stepRun(Scan& s, const Tables& t) {
     uint64_t word;
     std::memcpy(&word, s.in, sizeof word);
     const uint64_t notFirst = ~word & kFirstBytes;
-    const unsigned count = notFirst ? std::countr_zero(notFirst) / 16 : 4;  // characters in the run
+    const unsigned count = static_cast<unsigned>(std::countr_zero(notFirst)) / 16;  // 0 to 4 characters in the run
     if (count == 0 || s.line == kAfterCRLF) return false;
     const uint64_t keys = charKeys(word);
     RunEntry r[5];
