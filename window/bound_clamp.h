@@ -1,4 +1,4 @@
-// The clamp that writeControlBound applies before it moves a control (Part 2.1).
+// The clamp that writeControlBound applies before it moves a control.
 #pragma once
 
 #include "controls.h"

@@ -1,4 +1,4 @@
-// The control access operations (Part 2.1): the only way the handlers and
+// The control access operations: the only way the handlers and
 // LayOutControls read and write the controls. Places are in MainWindow's
 // client coordinates; sizes are outer sizes, border included.
 #pragma once

@@ -1,5 +1,5 @@
 // The five controls of MainWindow by their form names, in creation order,
-// which is also the tab order (Part 2.1). Plain data: no platform header.
+// which is also the tab order. Plain data: no platform header.
 #pragma once
 
 namespace moxelu {

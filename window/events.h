@@ -1,4 +1,4 @@
-// The program's run state and the six events that have handlers (Part 2.3).
+// The program's run state and the six events that have handlers.
 // An event fires its handler only in the running state.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The program's one failure path (Part 2.3, failure handling).
+// The program's one failure path: a message box, then exit code -1.
 #pragma once
 
 namespace moxelu {

@@ -1,4 +1,4 @@
-// MainWindow and its five controls as Part 2.1 fixes them at creation:
+// MainWindow and its five controls as they are at creation:
 // classes, styles, places, sizes, captions and identifiers. Texts are code
 // page 936 bytes written as escapes, so the source file's encoding cannot
 // change them.

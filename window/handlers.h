@@ -1,4 +1,4 @@
-// The six handlers that connect MainWindow to the logic (Part 2.3). Called
+// The six handlers that connect MainWindow to the logic. Called
 // only through FireEvent. Every text a handler reads or gets is released
 // before it returns (they are values that go out of scope).
 #pragma once

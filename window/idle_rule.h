@@ -1,4 +1,4 @@
-// "Does this message begin an idle period?" (Part 2.3, message loop). Every
+// "Does this message begin an idle period?" of the message loop. Every
 // message that the loop takes begins one, except a repaint, the caret-blink
 // timer, and a mouse move to the same place as the last mouse move that
 // began a period.

@@ -1,4 +1,4 @@
-// The keyboard decision of MainWindow (Part 2.1): what a key press addressed
+// The keyboard decision of MainWindow: what a key press addressed
 // to the window or one of its controls does, before it is translated and
 // dispatched. Plain data in, plain decision out; keyboard.cpp applies it.
 #pragma once

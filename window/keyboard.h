@@ -1,4 +1,4 @@
-// MainWindow's keyboard step in the message loop (Part 2.1): applies the
+// MainWindow's keyboard step in the message loop: applies the
 // decision of key_rules.h to a WM_KEYDOWN or WM_SYSKEYDOWN.
 #pragma once
 

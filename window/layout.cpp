@@ -5,7 +5,7 @@
 
 namespace moxelu {
 
-// The steps of Part 2.2 in their order: step 6 reads the width of 编辑框2
+// The layout's steps in their order: step 6 reads the width of 编辑框2
 // before step 8 changes it, so after a width change 编辑框2 settles at the next run.
 void LayOutControls() {
     int W = clientWidth();                                                             // 1

@@ -1,4 +1,4 @@
-// LayOutControls (Part 2.2): fits the five controls to MainWindow's client area.
+// LayOutControls: fits the five controls to MainWindow's client area.
 #pragma once
 
 namespace moxelu {

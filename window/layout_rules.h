@@ -1,4 +1,4 @@
-// The arithmetic of LayOutControls (Part 2.2), one function per computed
+// The arithmetic of LayOutControls, one function per computed
 // value, in double precision and truncated toward zero. LayOutControls
 // (layout.cpp) reads the controls and calls these in the order of its steps.
 #pragma once

@@ -1,5 +1,5 @@
-// MainWindow: the program's one window, its five controls and what they own
-// (Part 2.1). Program-wide, like the tables; empty while no window exists.
+// MainWindow: the program's one window, its five controls and what they own.
+// Program-wide, like the tables; empty while no window exists.
 #pragma once
 
 #include <windows.h>
@@ -28,10 +28,9 @@ HWND controlWindow(Control control);
 bool findControl(HWND window, Control* control);
 
 // Registers "WTWindow", creates MainWindow hidden at its centred place with
-// its icons and font, then its five controls hidden (Part 2.1, creating
-// MainWindow and the controls). False if the window or a control could not be created.
+// its icons and font, then its five controls hidden. False if the window or a control could not be created.
 bool CreateMainWindow();
-// Shows the five controls inside the still hidden window (Part 2.3, creation step 4).
+// Shows the five controls inside the still hidden window, as creation's fourth step.
 void ShowControls();
 // Releases what the window and its edit boxes own; called on its WM_NCDESTROY.
 void ForgetMainWindow();

@@ -1,4 +1,4 @@
-// The message loop of Part 2.3 with its idle periods: every message goes
+// The program's message loop with its idle periods: every message goes
 // through the keyboard step and, unless that consumes it, TranslateMessage
 // and DispatchMessageA; whenever the queue has run empty within an idle
 // period, MainWindow's idle event fires, once per period.

@@ -1,4 +1,4 @@
-// The program's top level (Part 2.3): start-up, window creation with its
+// The program's top level: start-up, window creation with its
 // events, and shutdown.
 #pragma once
 

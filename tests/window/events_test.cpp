@@ -1,4 +1,4 @@
-// Part 2.3: the order of events at start-up and shutdown, the run states,
+// The order of events at start-up and shutdown, the run states,
 // and one idle event per idle period of the message loop.
 #include <gtest/gtest.h>
 

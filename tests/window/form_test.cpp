@@ -1,4 +1,4 @@
-// Part 2.1: MainWindow and its controls as created — classes, styles,
+// MainWindow and its controls as created — classes, styles,
 // places, sizes, texts as bytes, fonts, colours, icons.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Part 2.3's click handlers on the real controls: what each button leaves in
+// The click handlers on the real controls: what each button leaves in
 // the boxes is byte for byte what the conversion library gives.
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST_F(ClickHandlers, AnEmptyLeftBoxEmptiesTheRightBox) {
     }
 }
 
-// The default chart converts to the romaji of Part 1.3 with its eleven lines.
+// The default chart converts to eleven lines of romaji.
 TEST_F(ClickHandlers, TheInitialChartConvertsToElevenRomajiLines) {
     Click(Control::Button1);
     const std::string romaji = Text(Control::Box2);

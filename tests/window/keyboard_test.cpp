@@ -1,4 +1,4 @@
-// Part 2.1's keyboard handling through the program's own message loop: key
+// MainWindow's keyboard handling through the program's own message loop: key
 // messages are posted as the system posts them and then pumped.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Part 2.2 on the real window: the controls fill whatever client area the
+// The layout on the real window: the controls fill whatever client area the
 // system gives, the right box settles at the idle event after a width change,
 // and a tiny or minimised window gives empty boxes rather than negative sizes.
 // Expectations come from GetClientRect, never from a frame size.

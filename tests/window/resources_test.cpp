@@ -1,4 +1,4 @@
-// Part 2.1's resources of the built Moxelu.exe: exactly an icon group, its
+// The resources of the built Moxelu.exe: exactly an icon group, its
 // icon images, a version block and a manifest, with the listed contents.
 #include <windows.h>
 

@@ -29,8 +29,8 @@ TEST(BoundClamp, ClampsPlacesAndSizesToTheirRanges) {
     }
 }
 
-// The worked examples of Part 2.2: guards against rounding where the layout truncates.
-TEST(LayoutRules, ComputesTheValuesOfPart22) {
+// The layout's worked examples: guards against rounding where the layout truncates.
+TEST(LayoutRules, ComputesTheWorkedExamples) {
     EXPECT_EQ(EditBoxWidth(664, 96), 268);
     EXPECT_EQ(EditBoxWidth(665, 96), 268);  // 268.5 truncated
     EXPECT_EQ(EditBoxWidth(0, 96), -64);
@@ -61,7 +61,7 @@ struct KeyRow {
     KeyAction expected;
 };
 
-TEST(KeyRules, DecidesEveryRuleOfPart21) {
+TEST(KeyRules, DecidesEveryKeyboardRule) {
     const KeyRow rows[] = {
         {"Esc in an edit box closes", {kVkEscape, false, false, false}, FocusKind::EditBox, KeyAction::Close},
         {"Esc on a button closes", {kVkEscape, false, false, false}, FocusKind::Button, KeyAction::Close},

@@ -1,4 +1,4 @@
-// Part 2.3's shutdown and exit codes, on the built Moxelu.exe run as a child
+// Shutdown and exit codes, on the built Moxelu.exe run as a child
 // process: every usual way of closing ends it with exit code 0; the failure
 // path shows its message box and ends with -1.
 #include <gtest/gtest.h>
