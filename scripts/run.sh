@@ -21,21 +21,8 @@ fi
 
 # No display: a throwaway Wine prefix and an Xvfb display the size of the virtual desktop.
 desktop=800x360
-work=$(mktemp -d -t moxelu-run.XXXXXX)
-xvfb_pid=
-cleanup() {
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export WINEPREFIX="$work/prefix" WINEARCH=win32
-
-Xvfb -displayfd 3 -screen 0 "${desktop}x24" -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "run: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source scripts/virtual-display.sh
+start_virtual_display run "${desktop}x24"
 
 echo "run: no DISPLAY; opening Moxelu on a virtual display (Wine's first start takes 10-20 s)"
 wineboot -i </dev/null >/dev/null 2>&1

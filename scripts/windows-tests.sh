@@ -7,27 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-work=$(mktemp -d -t moxelu-windows-tests.XXXXXX)
-xvfb_pid=
-cleanup() {
-  # This prefix's wineserver only, then this script's display.
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Wine's ANSI code page comes from the Unix locale: zh_CN.UTF-8 gives 936.
-export LC_ALL=zh_CN.UTF-8
-export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset WAYLAND_DISPLAY
-
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "windows-tests: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source scripts/virtual-display.sh
+start_virtual_display windows-tests 1024x768x24
 echo "windows-tests: display $DISPLAY, Wine prefix $WINEPREFIX"
 
 cmake --preset windows -DBUILD_TESTING=ON </dev/null

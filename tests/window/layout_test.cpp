@@ -21,22 +21,6 @@ protected:
         return PumpUntilIdle(mark);
     }
 
-    // What one run of LayOutControls gives, for the current client area and
-    // the width that 编辑框2 had before the run.
-    void ExpectLaidOut(int box2WidthBefore) {
-        const RECT client = Client();
-        const int W = client.right, H = client.bottom;
-        const int colW = static_cast<int>((W - 96) / 2.0 - 16);
-        const int boxWidth = std::max(colW, 0);
-        const int boxHeight = std::max(H - 16, 0);
-        SCOPED_TRACE(::testing::Message() << "client " << W << " x " << H << ", colW " << colW);
-        EXPECT_EQ(PlaceOf(Control::Box1), (Place{8, 8, boxWidth, boxHeight}));
-        EXPECT_EQ(PlaceOf(Control::Box2), (Place{W - box2WidthBefore - 8, 8, boxWidth, boxHeight}));
-        EXPECT_EQ(PlaceOf(Control::Button1), (Place{colW + 16, 8, 96, 32}));
-        EXPECT_EQ(PlaceOf(Control::Button2), (Place{colW + 16, 48, 96, 32}));
-        EXPECT_EQ(PlaceOf(Control::Button3), (Place{colW + 16, H - 8 - 32, 96, 32}));
-    }
-
     // A size change: one run at WM_SIZE, the settling run at the next idle event.
     void ResizeAndCheck(int width, int height) {
         SCOPED_TRACE(::testing::Message() << "asked for client " << width << " x " << height);
@@ -46,7 +30,7 @@ protected:
         EXPECT_GE(CountInLog("HandleSizeChanged", mark), 1);
         ExpectLaidOut(box2Before);
         ASSERT_TRUE(NextIdlePeriod());
-        ExpectLaidOut(PlaceOf(Control::Box1).width);  // settled: 编辑框2 by its new width
+        ExpectSettledLayout();  // 编辑框2 placed by its new width
         // A fixed point: a further run changes nothing.
         const Place settled = PlaceOf(Control::Box2);
         ASSERT_TRUE(NextIdlePeriod());
@@ -56,7 +40,7 @@ protected:
 
 TEST_F(ControlLayout, FirstIdlePeriodSettlesTheRightBoxAfterStartUp) {
     // Start-up ran the layout at the first size-changed event and again at the first idle event.
-    ExpectLaidOut(PlaceOf(Control::Box1).width);
+    ExpectSettledLayout();
     const RECT client = Client();
     const int colW = static_cast<int>((client.right - 96) / 2.0 - 16);
     EXPECT_EQ(PlaceOf(Control::Box2).left + PlaceOf(Control::Box2).width, client.right - 8);
@@ -113,7 +97,7 @@ TEST_F(ControlLayout, MinimiseEmptiesTheBoxesAndRestoreLaysOutAgain) {
     ExpectLaidOut(box2Before);
     // ... and the idle event that follows puts it at W - colW - 8.
     ASSERT_TRUE(NextIdlePeriod());
-    ExpectLaidOut(PlaceOf(Control::Box1).width);
+    ExpectSettledLayout();
 }
 
 }  // namespace

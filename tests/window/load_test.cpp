@@ -202,22 +202,6 @@ const SIZE kStormSizes[] = {
 
 class ResizeStorm : public LoadWindowTest {
 protected:
-    // One layout run after the other at the next idle event: the places a
-    // settled layout gives for the current client area.
-    void ExpectSettled() {
-        const RECT client = Client();
-        const int W = client.right, H = client.bottom;
-        const int colW = static_cast<int>((W - 96) / 2.0 - 16);
-        const int boxWidth = std::max(colW, 0);
-        const int boxHeight = std::max(H - 16, 0);
-        SCOPED_TRACE(::testing::Message() << "client " << W << " x " << H << ", colW " << colW);
-        EXPECT_EQ(PlaceOf(Control::Box1), (Place{8, 8, boxWidth, boxHeight}));
-        EXPECT_EQ(PlaceOf(Control::Box2), (Place{W - boxWidth - 8, 8, boxWidth, boxHeight}));
-        EXPECT_EQ(PlaceOf(Control::Button1), (Place{colW + 16, 8, 96, 32}));
-        EXPECT_EQ(PlaceOf(Control::Button2), (Place{colW + 16, 48, 96, 32}));
-        EXPECT_EQ(PlaceOf(Control::Button3), (Place{colW + 16, H - 8 - 32, 96, 32}));
-    }
-
     // The user's next action after the storm: a posted message begins an idle period.
     void IdlePeriod() {
         const size_t mark = programLog.size();
@@ -255,7 +239,7 @@ TEST_F(ResizeStorm, ManySizesMinimiseAndRestoreEndWithTheLayoutRight) {
     const int sizeChanges = CountInLog("HandleSizeChanged", mark);
     EXPECT_GE(sizeChanges, static_cast<int>(std::size(kStormSizes)));
     IdlePeriod();
-    ExpectSettled();
+    ExpectSettledLayout();
     // A fixed point: another idle period moves nothing.
     const Place box2 = PlaceOf(Control::Box2);
     IdlePeriod();
@@ -270,12 +254,12 @@ TEST_F(ResizeStorm, AStormThatEndsMinimisedLaysOutAgainOnRestore) {
     ShowWindow(Main(), SW_MINIMIZE);
     IdlePeriod();
     ASSERT_TRUE(IsIconic(Main()));
-    ExpectSettled();
+    ExpectSettledLayout();
     EXPECT_EQ(PlaceOf(Control::Button1).left, -48);
     EXPECT_EQ(PlaceOf(Control::Button3).top, -40);
     ShowWindow(Main(), SW_RESTORE);
     IdlePeriod();
-    ExpectSettled();
+    ExpectSettledLayout();
     EXPECT_GT(PlaceOf(Control::Box1).width, 0);
 }
 

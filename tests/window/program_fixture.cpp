@@ -128,6 +128,20 @@ RECT ProgramWindowTest::Client() const {
     return rect;
 }
 
+void ProgramWindowTest::ExpectLaidOut(int box2WidthBefore) const {
+    const RECT client = Client();
+    const int W = client.right, H = client.bottom;
+    const int colW = static_cast<int>((W - 96) / 2.0 - 16);
+    const int boxWidth = std::max(colW, 0);
+    const int boxHeight = std::max(H - 16, 0);
+    SCOPED_TRACE(::testing::Message() << "client " << W << " x " << H << ", colW " << colW);
+    EXPECT_EQ(PlaceOf(Control::Box1), (Place{8, 8, boxWidth, boxHeight}));
+    EXPECT_EQ(PlaceOf(Control::Box2), (Place{W - box2WidthBefore - 8, 8, boxWidth, boxHeight}));
+    EXPECT_EQ(PlaceOf(Control::Button1), (Place{colW + 16, 8, 96, 32}));
+    EXPECT_EQ(PlaceOf(Control::Button2), (Place{colW + 16, 48, 96, 32}));
+    EXPECT_EQ(PlaceOf(Control::Button3), (Place{colW + 16, H - 8 - 32, 96, 32}));
+}
+
 std::string ProgramWindowTest::Text(Control box) const { return WindowTextBytes(ControlWindow(box)); }
 
 void ProgramWindowTest::SetText(Control box, const std::string& text) const {

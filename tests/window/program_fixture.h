@@ -68,6 +68,11 @@ protected:
     void Click(Control button) const;
     // Gives MainWindow a client area of the given size, computed from its current frame.
     void SetClientSize(int width, int height) const;
+    // Checks the places that one run of LayOutControls gives for the current
+    // client area, when 编辑框2 was box2WidthBefore wide before the run; a
+    // settled layout is a run after which that width is the boxes' own.
+    void ExpectLaidOut(int box2WidthBefore) const;
+    void ExpectSettledLayout() const { ExpectLaidOut(PlaceOf(Control::Box1).width); }
 
     std::unique_ptr<MessageLoop> loop_;
 };
