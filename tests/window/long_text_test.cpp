@@ -6,6 +6,7 @@
 
 #include "hex.h"
 #include "kana_filter.h"
+#include "load_text.h"
 #include "program_fixture.h"
 #include "reading.h"
 
@@ -32,17 +33,6 @@ std::string LongText() {
     return text;
 }
 
-bool PutOnClipboard(HWND owner, const std::string& text) {
-    if (!OpenClipboard(owner)) return false;
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-    GlobalUnlock(memory);
-    const bool put = SetClipboardData(CF_TEXT, memory) != nullptr;
-    CloseClipboard();
-    return put;
-}
-
 using LongText_ = ProgramWindowTest;
 
 TEST_F(LongText_, MoreThan32767CharactersCanBeSetAndConverted) {
@@ -62,7 +52,7 @@ TEST_F(LongText_, MoreThan32767CharactersCanBeSetAndConverted) {
 
 TEST_F(LongText_, MoreThan32767CharactersCanBePastedIntoEitherBox) {
     const std::string text = LongText();
-    ASSERT_TRUE(PutOnClipboard(Main(), text));
+    ASSERT_TRUE(PutOnClipboard(text));
     for (Control box : {Control::Box1, Control::Box2}) {
         SCOPED_TRACE(indexOf(box));
         SetText(box, "");
