@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, then the native suite, the same
-# suite under the sanitizers, each fuzz target for a while, the Windows
+# Runs every test: installs what is missing, then the native suite, faults
+# planted in the one-pass engine (each must be caught), the same suite under
+# the sanitizers, each fuzz target for a while, the Windows
 # program's tests under Wine on a virtual display, and the release package.
 #
 #   scripts/test.sh                 everything (what CI runs)
@@ -17,6 +18,9 @@ step "native build and tests"
 cmake --preset native
 cmake --build --preset native -j2
 ctest --preset native
+
+step "planted faults: the differential tests catch each one"
+python3 tests/reference/planted_faults.py
 
 step "native tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 scripts/asan-tests.sh
