@@ -12,6 +12,7 @@
 
 #include "kana_lookup.h"
 #include "reading_target.h"
+#include "scan_state.h"
 
 namespace moxelu {
 
@@ -30,19 +31,6 @@ const uint32_t* entriesOf(const KanaLookup& lookup) {
     static const std::vector<uint32_t> noKana(kCharKeys, 0);  // before the tables are built
     return lookup.entry.empty() ? noKana.data() : lookup.entry.data();
 }
-
-enum LineState : unsigned char { kMidLine, kAfterCR, kAfterCRLF };
-
-// Everything the scan reads and where it stands, in locals the compiler can
-// keep in registers.
-struct Scan {
-    const unsigned char* in;
-    const unsigned char* end;
-    char* out;
-    char* lastNonSpaceEnd;  // the output ends here once trailing spaces are trimmed
-    LineState line;
-    bool brokenEnd;
-};
 
 // What the scan reads besides the text.
 struct Tables {
@@ -209,10 +197,8 @@ size_t leadingSpaces(const char* begin, const char* end) {
     return static_cast<size_t>(p - begin);
 }
 
-// Converts n bytes from `in` into `buffer` and returns the result's length.
-size_t scan(const unsigned char* in, size_t n, char* buffer, const Tables t) {
-    Scan s{in, in + n, buffer, buffer, kMidLine, false};
-    // Leading spaces are trimmed: until a non-space is written, drop what was written.
+// Leading spaces are trimmed: until a non-space is written, drop what was written.
+MOXELU_INLINE void trimLeading(Scan& s, const Tables& t, char* buffer) {
     while (s.in < s.end && s.lastNonSpaceEnd == buffer) {
         step(s, t);
         if (s.lastNonSpaceEnd == buffer) s.out = buffer;
@@ -223,6 +209,15 @@ size_t scan(const unsigned char* in, size_t n, char* buffer, const Tables t) {
         s.out -= skip;
         s.lastNonSpaceEnd -= skip;
     }
+}
+
+// Converts n bytes from `in` into `buffer` and returns the result's length.
+size_t scan(const unsigned char* in, size_t n, char* buffer, const Tables t, const WideTables* wide) {
+    Scan s{in, in + n, buffer, buffer, kMidLine, false};
+    trimLeading(s, t, buffer);
+    if (wide)
+        while (s.end - s.in >= kWideWindow)
+            if (!StepWideBlock(s, *wide) && !(t.run && stepRun(s, t))) step(s, t);
     if (t.run)
         while (s.end - s.in >= kRunWindow)
             if (!stepRun(s, t)) step(s, t);
@@ -241,13 +236,15 @@ Text convert(const Text& source, const ReadingTarget& target) {
                    target.pairs.data(),
                    target.pairWords.data()};
 
+    const WideTables* wide = target.wide && wideBlocksAllowed && WideBlocksSupported() ? &*target.wide : nullptr;
+
     // A character gives at most its longest reading, or itself: bound the
     // growth per input byte.
     const size_t n = source.size();
     const size_t capacity = n * std::max<size_t>(1, (target.longest + 1) / 2) + kCopyWidth;
     Text result;
     result.resize_and_overwrite(capacity, [&](char* buffer, size_t) {
-        return scan(reinterpret_cast<const unsigned char*>(source.data()), n, buffer, t);
+        return scan(reinterpret_cast<const unsigned char*>(source.data()), n, buffer, t, wide);
     });
     return result;
 }

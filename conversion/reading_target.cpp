@@ -44,6 +44,7 @@ ReadingTarget PrepareReadingTarget(const KanaLookup& lookup, const KanaTable& pa
     add(pairReadings, lookup.pairRows);
     target.singles = readingsOf(target.pool, offsets, lengths, 0, lookup.singleRows);
     target.pairs = readingsOf(target.pool, offsets, lengths, lookup.singleRows, lookup.pairRows);
+    target.wide = PrepareWideTables(lookup, target);
     for (const Reading& r : target.pairs)
         if (r.length > kCopyWidth) return target;
     for (const Reading& r : target.singles)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kana_lookup.h"
+#include "reading_wide.h"
 
 namespace moxelu {
 
@@ -51,6 +52,7 @@ struct ReadingTarget {
     // than a word or a single reading longer than kRunReadingWidth.
     std::vector<ShortReading> pairWords;
     std::vector<RunEntry> run;
+    std::optional<WideTables> wide;
 };
 
 // Rows missing from a reading table read as the empty text, so that a

@@ -8,6 +8,7 @@
 #include "kana_filter.h"
 #include "literal_conversion.h"
 #include "reading.h"
+#include "reading_wide.h"
 
 using namespace moxelu;
 
@@ -50,10 +51,21 @@ void expectSameAsLiteral(const Text& source) {
     ASSERT_EQ(hex(StripToKana(source)), hex(reference::LiteralStripFlow(source)));
 }
 
-class OnePassTest : public ::testing::Test {
+// Each test runs twice: step by step alone, and with the wide blocks where
+// this processor has them (elsewhere both runs take the same path).
+class OnePassTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { BuildKanaTables(); }
+    void SetUp() override {
+        BuildKanaTables();
+        wideBlocksAllowed = GetParam();
+    }
+    void TearDown() override { wideBlocksAllowed = true; }
 };
+
+INSTANTIATE_TEST_SUITE_P(Paths, OnePassTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WideBlocks" : "StepByStep";
+                         });
 
 // Spaces of both widths, as a text may begin or end with them.
 Text spaces(std::mt19937& random) {
@@ -63,7 +75,7 @@ Text spaces(std::mt19937& random) {
     return run;
 }
 
-TEST_F(OnePassTest, SameAsLiteralOnRandomTexts) {
+TEST_P(OnePassTest, SameAsLiteralOnRandomTexts) {
     std::mt19937 random(20261213);
     for (int round = 0; round < 20000; ++round) {
         const bool spacedEnds = round % 4 == 0;
@@ -82,8 +94,37 @@ TEST_F(OnePassTest, SameAsLiteralOnRandomTexts) {
     }
 }
 
+// Long texts of mostly two-byte characters and line breaks, as the wide
+// blocks take them, with the other pieces now and then: blocks meet
+// syllables across their ends, line starts, trailing spaces and texts they
+// must leave alone.
+TEST_P(OnePassTest, SameAsLiteralOnLongTexts) {
+    const char* const runPieces[] = {
+        "\xA4\xAD", "\xA5\xAD", "\xA4\xAD\xA4\xE3", "\xA5\xAD\xA5\xE3", "\xA5\xAD\xA4\xE3", "\xA4\xE3",
+        "\xA5\xE5", "\xA4\xC3", "\xA4\xF3", "\xA4\xC1\xA4\xE7", "\xA5\xF4", "\xA9`", "\x84w", "\xC6\xA4",
+        "\xA4\xA1", "\xA4\x41", "\xA5\xFF", "\x8D\n", "\r\n", "\r\n\xA4\xAD", "\r\n\xA1\xA1"};
+    constexpr size_t kRunPieceCount = sizeof runPieces / sizeof runPieces[0];
+    std::mt19937 random(936);
+    for (int round = 0; round < 1500; ++round) {
+        Text source;
+        const int pieces = std::uniform_int_distribution<int>(100, 700)(random);
+        const int rare = std::uniform_int_distribution<int>(0, 60)(random);  // per thousand
+        for (int i = 0; i < pieces; ++i) {
+            if (std::uniform_int_distribution<int>(0, 999)(random) < rare)
+                source += kPieces[std::uniform_int_distribution<size_t>(0, kPieceCount - 1)(random)];
+            else
+                source += runPieces[std::uniform_int_distribution<size_t>(0, kRunPieceCount - 1)(random)];
+        }
+        // Now and then full-width spaces to the end, more than a block takes.
+        if (round % 8 == 0)
+            for (int i = std::uniform_int_distribution<int>(100, 200)(random); i > 0; --i) source += "\xA1\xA1";
+        expectSameAsLiteral(source);
+        if (HasFatalFailure()) return;
+    }
+}
+
 // Every text of up to five pieces from a small alphabet where the rules meet.
-TEST_F(OnePassTest, SameAsLiteralOnAllShortTexts) {
+TEST_P(OnePassTest, SameAsLiteralOnAllShortTexts) {
     const char* const alphabet[] = {"\xA5\xAD", "\xA4\xE3", "\xA1\xA1", " ", "\r", "\n", "\xB0", "(", "\xA4"};
     constexpr size_t kLetters = sizeof alphabet / sizeof alphabet[0];
     constexpr int kMaxLength = 5;
@@ -100,7 +141,7 @@ TEST_F(OnePassTest, SameAsLiteralOnAllShortTexts) {
     }
 }
 
-TEST_F(OnePassTest, SameAsLiteralOnEveryTableRow) {
+TEST_P(OnePassTest, SameAsLiteralOnEveryTableRow) {
     for (const KanaTable* table : {&kanaTables.kataSingles, &kanaTables.hiraSingles, &kanaTables.kataPairs,
                                    &kanaTables.hiraPairs})
         for (const Text& kana : *table) {
