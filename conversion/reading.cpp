@@ -217,7 +217,7 @@ size_t scan(const unsigned char* in, size_t n, char* buffer, const Tables t, con
     trimLeading(s, t, buffer);
     if (wide)
         while (s.end - s.in >= kWideWindow)
-            if (!StepWideBlock(s, *wide) && !(t.run && stepRun(s, t))) step(s, t);
+            if (!StepWideBlocks(s, *wide) && !(t.run && stepRun(s, t))) step(s, t);
     if (t.run)
         while (s.end - s.in >= kRunWindow)
             if (!stepRun(s, t)) step(s, t);

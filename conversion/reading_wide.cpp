@@ -20,10 +20,28 @@ constexpr unsigned kSecondBase = 0xA1;
 constexpr uint8_t kNoRow = 0xFF;
 constexpr unsigned kMaxBegins = 15, kMaxEnds = 3;
 
+// What a character of the kana rows is to the conversion.
+struct KanaPart {
+    const Reading* reading;  // null where it has none and stays itself
+    unsigned begin, end;     // the ids + 1 by which it begins or ends a syllable
+};
+
+KanaPart partOf(const KanaLookup& lookup, const ReadingTarget& target, int script, unsigned i) {
+    const unsigned second = kSecondBase + i;
+    const uint32_t e = second <= 0xFF ? lookup.entry[charKey(kScriptFirstBytes[script], second)] : 0;
+    return {singleRowPlusOne(e) ? &target.singles[singleRowPlusOne(e) - 1] : nullptr, pairBeginPlusOne(e),
+            pairEndPlusOne(e)};
+}
+
+bool sameReading(const Reading* a, const Reading* b) {
+    if (!a || !b) return a == b;
+    return a->length == b->length && std::memcmp(a->bytes, b->bytes, a->length) == 0;
+}
+
 }  // namespace
 
 std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const ReadingTarget& target) {
-    if (lookup.entry.empty() || target.singles.size() != lookup.singleRows || lookup.pairRows > 128)
+    if (lookup.entry.empty() || target.singles.size() != lookup.singleRows || target.pairs.size() > kPairRows)
         return std::nullopt;
     // Every kana must lie where the kana tables reach, and every reading fit
     // a block: singles in four bytes, pairs in eight, none empty, since a
@@ -37,60 +55,49 @@ std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const Read
     for (const Reading& r : target.pairs)
         if (r.length == 0 || r.length > 8) return std::nullopt;
 
+    // One table serves both scripts: a hiragana and the katakana with the
+    // same second byte must read alike and play the same part in syllables.
     WideTables w{};
-    unsigned begins[2] = {}, ends[2] = {};
-    uint8_t beginOrdinal[2][128] = {}, endOrdinal[2][128] = {};
-    for (int script = 0; script < 2; ++script)
-        for (unsigned i = 0; i < 128; ++i) {
-            const unsigned second = kSecondBase + i;
-            const unsigned char self[4] = {kScriptFirstBytes[script], static_cast<unsigned char>(second), 0, 0};
-            const uint32_t e = second <= 0xFF ? lookup.entry[charKey(kScriptFirstBytes[script], second)] : 0;
-            const unsigned char* bytes = self;
-            uint32_t length = 2;
-            if (singleRowPlusOne(e) != 0) {
-                const Reading& r = target.singles[singleRowPlusOne(e) - 1];
-                bytes = reinterpret_cast<const unsigned char*>(r.bytes);
-                length = r.length;
-            }
-            for (int k = 0; k < 4; ++k) w.bytes[k][script][i] = k < static_cast<int>(length) ? bytes[k] : 0;
-            w.length[script][i] = static_cast<uint8_t>(length);
-            // A character that both begins and ends a syllable would need the
-            // pairs decided one after another.
-            if (pairBeginPlusOne(e) != 0 && pairEndPlusOne(e) != 0) return std::nullopt;
-            if (pairBeginPlusOne(e) != 0) {
-                if (++begins[script] > kMaxBegins) return std::nullopt;
-                beginOrdinal[script][i] = static_cast<uint8_t>(begins[script]);
-                w.pairCode[script][i] = static_cast<uint8_t>(script << 6 | begins[script] << 2);
-            }
-            if (pairEndPlusOne(e) != 0) {
-                if (++ends[script] > kMaxEnds) return std::nullopt;
-                endOrdinal[script][i] = static_cast<uint8_t>(ends[script]);
-                w.pairCode[script][i] = static_cast<uint8_t>(script << 7 | ends[script]);
-            }
+    KanaPart parts[2][128];
+    unsigned begins = 0, ends = 0;
+    uint8_t beginOrdinal[128] = {}, endOrdinal[128] = {};
+    for (unsigned i = 0; i < 128; ++i) {
+        const KanaPart h = parts[0][i] = partOf(lookup, target, 0, i);
+        const KanaPart k = parts[1][i] = partOf(lookup, target, 1, i);
+        if (!sameReading(h.reading, k.reading) || (h.begin != 0) != (k.begin != 0) || (h.end != 0) != (k.end != 0))
+            return std::nullopt;
+        // A character that both begins and ends a syllable would need the
+        // syllables decided one after another.
+        if (h.begin != 0 && h.end != 0) return std::nullopt;
+        if (h.reading) {
+            for (unsigned b = 0; b < h.reading->length; ++b) w.bytes[b][i] = static_cast<uint8_t>(h.reading->bytes[b]);
+            w.length[i] = static_cast<uint8_t>(h.reading->length);
         }
+        if (h.begin != 0 && ++begins > kMaxBegins) return std::nullopt;
+        if (h.end != 0 && ++ends > kMaxEnds) return std::nullopt;
+        beginOrdinal[i] = h.begin ? static_cast<uint8_t>(begins) : 0;
+        endOrdinal[i] = h.end ? static_cast<uint8_t>(ends) : 0;
+        w.pairCode[i] = static_cast<uint8_t>(beginOrdinal[i] << 2 | endOrdinal[i]);
+    }
 
+    // The syllable's row, the same in both scripts and none across them.
     w.pairRow.fill(kNoRow);
-    for (int bs = 0; bs < 2; ++bs)
-        for (unsigned bi = 0; bi < 128; ++bi) {
-            if (beginOrdinal[bs][bi] == 0) continue;
-            const unsigned begin = pairBeginPlusOne(lookup.entry[charKey(kScriptFirstBytes[bs], kSecondBase + bi)]);
-            for (int es = 0; es < 2; ++es)
-                for (unsigned ei = 0; ei < 128; ++ei) {
-                    if (endOrdinal[es][ei] == 0) continue;
-                    const unsigned end = pairEndPlusOne(lookup.entry[charKey(kScriptFirstBytes[es], kSecondBase + ei)]);
-                    const int row = lookup.pairRow[begin * (lookup.pairEnds + 1) + end];
-                    if (es != bs) {
-                        if (row >= 0) return std::nullopt;  // a syllable across scripts has no code
-                        continue;
-                    }
-                    w.pairRow[bs << 6 | beginOrdinal[bs][bi] << 2 | endOrdinal[es][ei]] =
-                        row >= 0 ? static_cast<uint8_t>(row) : kNoRow;
-                }
+    const unsigned stride = static_cast<unsigned>(lookup.pairEnds + 1);
+    for (unsigned b = 0; b < 128; ++b)
+        for (unsigned e = 0; e < 128; ++e) {
+            if (beginOrdinal[b] == 0 || endOrdinal[e] == 0) continue;
+            int rows[2][2];
+            for (int bs = 0; bs < 2; ++bs)
+                for (int es = 0; es < 2; ++es) rows[bs][es] = lookup.pairRow[parts[bs][b].begin * stride + parts[es][e].end];
+            if (rows[0][0] != rows[1][1] || rows[0][1] >= 0 || rows[1][0] >= 0) return std::nullopt;
+            if (rows[0][0] >= 0) w.pairRow[beginOrdinal[b] << 2 | endOrdinal[e]] = static_cast<uint8_t>(rows[0][0]);
         }
+    // A pair reading's first four bytes at its row, the rest at kPairRows + row.
     for (size_t row = 0; row < target.pairs.size(); ++row) {
         const Reading& r = target.pairs[row];
-        for (unsigned k = 0; k < r.length; ++k) w.pairBytes[k][row] = static_cast<uint8_t>(r.bytes[k]);
-        w.pairLength[row] = static_cast<uint8_t>(r.length);
+        for (unsigned b = 0; b < r.length; ++b) w.pairBytes[b % 4][row + b / 4 * kPairRows] = static_cast<uint8_t>(r.bytes[b]);
+        w.pairLength[row] = static_cast<uint8_t>(r.length < 4 ? r.length : 4);
+        w.pairLength[row + kPairRows] = static_cast<uint8_t>(r.length > 4 ? r.length - 4 : 0);
     }
     return w;
 }
@@ -135,7 +142,15 @@ constexpr ByteIndex slotBytes(int first) {
     return index;
 }
 
+// Byte j picks byte 2j + offset: the first or the second bytes of 32 characters.
+constexpr ByteIndex everyOther(int offset) {
+    ByteIndex index{};
+    for (int j = 0; j < 64; ++j) index[j] = static_cast<uint8_t>((2 * j + offset) & 63);
+    return index;
+}
+
 constexpr ByteIndex kNext = shifted(1), kPrevious = shifted(-1);
+constexpr ByteIndex kEvenBytes = everyOther(0), kOddBytes = everyOther(1);
 constexpr ByteIndex kSlotOwners[2] = {slotOwners(0), slotOwners(16)};
 constexpr ByteIndex kSlotBytes[2] = {slotBytes(0), slotBytes(16)};
 
@@ -146,60 +161,72 @@ MOXELU_WIDE_TARGET inline __m512i lookUp(const ByteTable& t, __m512i index) {
     return _mm512_permutex2var_epi8(_mm512_loadu_si512(t.data()), index, _mm512_loadu_si512(t.data() + 64));
 }
 
-// Per character, from the hiragana or the katakana table.
-MOXELU_WIDE_TARGET inline __m512i lookUpKana(const ByteTable (&t)[2], __m512i index, __mmask64 katakana) {
-    return _mm512_mask_blend_epi8(katakana, lookUp(t[0], index), lookUp(t[1], index));
+// A syllable begun at a block's last decided character takes the next
+// block's first: its row, for the rest of the reading.
+struct Carry {
+    unsigned taken;
+    uint8_t row;
+};
+
+// Writes what the carried character adds, and steps past it.
+inline void flushCarry(Scan& s, const WideTables& w, Carry& carry) {
+    if (!carry.taken) return;
+    const unsigned at = kPairRows + carry.row;
+    for (int k = 0; k < 4; ++k) s.out[k] = static_cast<char>(w.pairBytes[k][at]);
+    s.out += w.pairLength[at];
+    s.in += 2;
+    s.line = kMidLine;
+    s.lastNonSpaceEnd = s.out;
+    carry.taken = 0;
 }
 
-}  // namespace
-
-MOXELU_WIDE_TARGET bool StepWideBlock(Scan& s, const WideTables& w) {
+// One block; false, with nothing done, where the text at s.in is not for one.
+MOXELU_WIDE_TARGET inline __attribute__((always_inline)) bool stepBlock(Scan& s, const WideTables& w, Carry& carry) {
     const __m512i text = _mm512_loadu_si512(s.in);
-    const __m512i firsts = _mm512_zextsi256_si512(_mm512_cvtepi16_epi8(text));
-    const __m512i seconds = _mm512_zextsi256_si512(_mm512_cvtepi16_epi8(_mm512_srli_epi16(text, 8)));
-    const __mmask64 lineBreaks = _mm512_cmpeq_epi8_mask(firsts, _mm512_set1_epi8('\r')) &
-                                 _mm512_cmpeq_epi8_mask(seconds, _mm512_set1_epi8('\n'));
-    const uint64_t units = (_mm512_movepi8_mask(firsts) | lineBreaks) & 0xFFFFFFFF;
+    // How far the block reaches depends on these few steps alone, so that the
+    // next block's read need not wait for the look-ups.
+    const uint64_t lineBreaks = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(0x0A0D));
+    const uint64_t units = _mm512_movepi16_mask(_mm512_slli_epi16(text, 8)) | lineBreaks;
     const unsigned count = static_cast<unsigned>(_tzcnt_u64(~units));  // 0 to 32 characters from s.in
     // The last one is only looked at, for a syllable begun before it.
     const unsigned decided = count < 32 ? count : 31;
-    const __mmask64 fullWidthSpaces = _mm512_cmpeq_epi8_mask(firsts, _mm512_set1_epi8(static_cast<char>(0xA1))) &
-                                      _mm512_cmpeq_epi8_mask(seconds, _mm512_set1_epi8(static_cast<char>(0xA1)));
-    if (decided == 0 || (fullWidthSpaces & _bzhi_u64(~0ull, count)) != 0) return false;
-    const __mmask64 live = _bzhi_u64(~0ull, count);
+    const uint64_t live = _bzhi_u64(~0ull, count);
+    const uint64_t fullWidthSpaces = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(static_cast<short>(0xA1A1)));
+    if (decided == 0 || (fullWidthSpaces & live) != 0) return false;
 
+    const __m512i firsts = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kEvenBytes), text);
+    const __m512i seconds = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kOddBytes), text);
     const __mmask64 katakana = _mm512_cmpeq_epi8_mask(firsts, _mm512_set1_epi8(static_cast<char>(0xA5)));
-    const __mmask64 kana = (_mm512_cmpeq_epi8_mask(firsts, _mm512_set1_epi8(static_cast<char>(0xA4))) | katakana) &
-                           _mm512_cmpge_epu8_mask(seconds, _mm512_set1_epi8(static_cast<char>(kSecondBase))) & live;
+    const __mmask64 kanaRows = (_mm512_cmpeq_epi8_mask(firsts, _mm512_set1_epi8(static_cast<char>(0xA4))) | katakana) &
+                               _mm512_cmpge_epu8_mask(seconds, _mm512_set1_epi8(static_cast<char>(kSecondBase))) & live;
     const __m512i index = _mm512_sub_epi8(seconds, _mm512_set1_epi8(static_cast<char>(kSecondBase)));
+    const __m512i readingLength = lookUp(w.length, index);
+    const __mmask64 read = _mm512_mask_test_epi8_mask(kanaRows, readingLength, readingLength);
 
-    // Contracted syllables: a character's begin code with the next one's end.
-    const __m512i code = _mm512_maskz_mov_epi8(kana, lookUpKana(w.pairCode, index, katakana));
+    // Contracted syllables: a character's begin code with the next one's end, in the same script.
+    const __m512i code = _mm512_maskz_mov_epi8(kanaRows, lookUp(w.pairCode, index));
     const __m512i nextCode = _mm512_permutexvar_epi8(load(kNext), code);
-    const __m512i pairIndex = _mm512_or_si512(_mm512_and_si512(code, _mm512_set1_epi8(0x7C)),
+    const __m512i pairIndex = _mm512_or_si512(_mm512_and_si512(code, _mm512_set1_epi8(0x3C)),
                                               _mm512_and_si512(nextCode, _mm512_set1_epi8(0x03)));
-    const __mmask64 sameScript = _mm512_testn_epi8_mask(
-        _mm512_xor_si512(_mm512_add_epi8(code, code), nextCode), _mm512_set1_epi8(static_cast<char>(0x80)));
     const __m512i row = lookUp(w.pairRow, pairIndex);
     const __mmask64 pairs = _mm512_cmpneq_epi8_mask(row, _mm512_set1_epi8(static_cast<char>(kNoRow))) &
-                            sameScript & _bzhi_u64(~0ull, decided);
-    const __mmask64 taken = pairs << 1;
-    const unsigned consumed = decided + static_cast<unsigned>(taken >> decided & 1);
-    const __m512i previousRow = _mm512_permutexvar_epi8(load(kPrevious), row);
+                            ~(katakana ^ katakana >> 1) & _bzhi_u64(~0ull, decided);
+    const __mmask64 taken = pairs << 1 | carry.taken;
+    // A syllable's first four bytes go where it begins, the rest where the character it takes was.
+    const __m512i previousRow = _mm512_mask_set1_epi8(_mm512_permutexvar_epi8(load(kPrevious), row), 1,
+                                                      static_cast<char>(carry.row));
+    const __m512i pairAt = _mm512_mask_add_epi8(row, taken, previousRow, _mm512_set1_epi8(kPairRows));
 
     // The bytes each character writes, in four vectors of one byte per character.
     __m512i slotBytes[4];
     for (int k = 0; k < 4; ++k) {
-        __m512i b = _mm512_mask_blend_epi8(kana, k == 0 ? firsts : k == 1 ? seconds : _mm512_setzero_si512(),
-                                           lookUpKana(w.bytes[k], index, katakana));
-        b = _mm512_mask_blend_epi8(pairs, b, lookUp(w.pairBytes[k], row));
-        slotBytes[k] = _mm512_mask_blend_epi8(taken, b, lookUp(w.pairBytes[k + 4], previousRow));
+        const __m512i self = k == 0 ? firsts : k == 1 ? seconds : _mm512_setzero_si512();
+        const __m512i b = _mm512_mask_blend_epi8(read, self, lookUp(w.bytes[k], index));
+        slotBytes[k] = _mm512_mask_blend_epi8(pairs | taken, b, lookUp(w.pairBytes[k], pairAt));
     }
-    const __m512i four = _mm512_set1_epi8(4);
-    __m512i length = _mm512_mask_blend_epi8(kana, _mm512_set1_epi8(2), lookUpKana(w.length, index, katakana));
-    length = _mm512_mask_blend_epi8(pairs, length, _mm512_min_epu8(lookUp(w.pairLength, row), four));
-    length = _mm512_mask_blend_epi8(taken, length, _mm512_subs_epu8(lookUp(w.pairLength, previousRow), four));
-    length = _mm512_maskz_mov_epi8(_bzhi_u64(~0ull, consumed), length);
+    __m512i length = _mm512_mask_blend_epi8(read, _mm512_set1_epi8(2), readingLength);
+    length = _mm512_mask_blend_epi8(pairs | taken, length, lookUp(w.pairLength, pairAt));
+    length = _mm512_maskz_mov_epi8(_bzhi_u64(~0ull, decided), length);
 
     // A reading that begins a line loses its first space.
     const __mmask64 lineStarts = (lineBreaks & live) << 1 | (s.line == kAfterCRLF ? 1 : 0);
@@ -216,16 +243,31 @@ MOXELU_WIDE_TARGET bool StepWideBlock(Scan& s, const WideTables& w) {
         _mm512_storeu_si512(s.out, _mm512_maskz_compress_epi8(keep, slots));
         s.out += _mm_popcnt_u64(keep);
     }
-    s.in += 2 * consumed;
-    s.line = lineBreaks >> (consumed - 1) & 1 ? kAfterCRLF : kMidLine;
+    s.in += 2 * decided;
+    s.line = lineBreaks >> (decided - 1) & 1 ? kAfterCRLF : kMidLine;
     s.lastNonSpaceEnd = s.out;
+    carry.taken = static_cast<unsigned>(pairs >> 30 & 1);
+    carry.row = static_cast<uint8_t>(_mm_extract_epi8(_mm512_extracti32x4_epi32(row, 1), 14));  // byte 30
+    return true;
+}
+
+}  // namespace
+
+MOXELU_WIDE_TARGET bool StepWideBlocks(Scan& scan, const WideTables& w) {
+    Scan s = scan;  // a local copy, which the blocks' writes to the output cannot alias
+    Carry carry{0, 0};
+    if (s.end - s.in < kWideWindow || !stepBlock(s, w, carry)) return false;
+    while (s.end - s.in >= kWideWindow && stepBlock(s, w, carry)) {
+    }
+    flushCarry(s, w, carry);
+    scan = s;
     return true;
 }
 
 #else
 
 bool WideBlocksSupported() { return false; }
-bool StepWideBlock(Scan&, const WideTables&) { return false; }
+bool StepWideBlocks(Scan&, const WideTables&) { return false; }
 
 #endif
 

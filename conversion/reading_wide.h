@@ -15,24 +15,25 @@ namespace moxelu {
 
 struct ReadingTarget;
 
-// Byte tables of 128 entries, as one vector look-up takes them. Kana tables
-// are indexed by second byte - 0xA1, one for each first byte 0xA4 and 0xA5.
+// Byte tables of 128 entries, as one vector look-up takes them.
 using ByteTable = std::array<uint8_t, 128>;
 
+constexpr unsigned kPairRows = 64;  // contracted syllables a block can tell apart
+
 struct WideTables {
-    // Per first byte: the four bytes written (the reading, or the
-    // character itself where it has none), the length written, and the
-    // pair code: bits 2-6 the first byte's script and the character's
-    // ordinal + 1 among those that begin a contracted syllable, bits 0-1
-    // its ordinal + 1 among those that end one, bit 7 set for a character
-    // that ends one in the second script.
-    ByteTable bytes[4][2];  // byte k of what a character writes, per first byte
-    ByteTable length[2];
-    ByteTable pairCode[2];
+    // By second byte - 0xA1, the same for hiragana (0xA4) and katakana
+    // (0xA5): the four bytes of the single reading, its length (0 where
+    // there is none and the character stays itself), and the syllable code,
+    // bits 2-5 the character's ordinal + 1 among those that begin a
+    // contracted syllable, bits 0-1 among those that end one.
+    ByteTable bytes[4];
+    ByteTable length;
+    ByteTable pairCode;
     // By begin code | end ordinal: the contracted syllable's row, or 0xFF.
     ByteTable pairRow;
-    // By row: the pair reading's eight bytes and its length.
-    ByteTable pairBytes[8];
+    // By row, the pair reading's first four bytes and their length; by
+    // kPairRows + row, the rest.
+    ByteTable pairBytes[4];
     ByteTable pairLength;
 };
 
@@ -50,8 +51,9 @@ extern bool wideBlocksAllowed;
 // Bytes that must remain from s.in for a block: it reads 64 and writes up to 128.
 constexpr long kWideWindow = 256;
 
-// Converts up to thirty-two characters from s.in on; false, with nothing
-// done, where the text there is not for a block.
-bool StepWideBlock(Scan& s, const WideTables& w);
+// Converts blocks of up to thirty-two characters from s.in on while the
+// text there is for them and kWideWindow bytes remain; false where it took
+// none.
+bool StepWideBlocks(Scan& s, const WideTables& w);
 
 }  // namespace moxelu
