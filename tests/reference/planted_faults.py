@@ -33,6 +33,18 @@ muts = [
      "if (flags & kRunFullWidthSpace) return false;", ""),
     ("run: the character a syllable took along written again", "conversion/reading.cpp",
      "if (j > 0 && pair[j - 1]) length = 0;", ""),
+    ("wide: syllables paired across scripts", "conversion/reading_wide.cpp",
+     "~(katakana ^ katakana >> 1) & _bzhi_u64", "_bzhi_u64"),
+    ("wide: a block that begins a line keeps the first reading's space", "conversion/reading_wide.cpp",
+     " | (s.line == kAfterCRLF ? 1 : 0);", ";"),
+    ("wide: a line break inside a block keeps the next reading's space", "conversion/reading_wide.cpp",
+     "(lineBreaks & live) << 1 | ", ""),
+    ("wide: the character taken into the last syllable written again", "conversion/reading_wide.cpp",
+     "const __mmask64 taken = pairs << 1 | carry.taken;", "const __mmask64 taken = pairs << 1;"),
+    ("wide: full-width spaces taken by a block", "conversion/reading_wide.cpp",
+     "(fullWidthSpaces & live) != 0", "false"),
+    ("wide: second bytes below 0xA1 read as kana", "conversion/reading_wide.cpp",
+     " &\n                               _mm512_cmpge_epu8_mask(seconds, _mm512_set1_epi8(static_cast<char>(kSecondBase)))", ""),
     ("strip: second byte '(' of a kana removed", "conversion/kana_filter.cpp",
      "o[1] = static_cast<char>(in[1]);\n                    o += 2;", "o[1] = static_cast<char>(in[1]);\n                    o += in[1] == '(' ? 1 : 2;"),
     ("strip: first byte at the end kept", "conversion/kana_filter.cpp",
@@ -42,6 +54,14 @@ muts = [
     ("strip: run keeps every character", "conversion/kana_filter.cpp",
      "o += keep ? 2 : 0;", "o += 2;"),
 ]
+
+# The wide blocks run only where the processor has their instructions.
+flags = set()
+for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
+    if line.startswith("flags"):
+        flags = set(line.split(":", 1)[1].split())
+        break
+wide = {"avx512f", "avx512bw", "avx512vl", "avx512vbmi", "avx512_vbmi2", "bmi2"} <= flags
 
 def run(*args, **kw):
     return subprocess.run(args, capture_output=True, text=True, **kw)
@@ -58,6 +78,9 @@ with tempfile.TemporaryDirectory() as tmp:
     run("cmake", "-S", str(work), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release", check=True)
     missed = 0
     for name, path, old, new in muts:
+        if name.startswith("wide:") and not wide:
+            print(f"{name}: skipped, this processor has no wide blocks")
+            continue
         source = work / path
         original = source.read_text()
         assert original.count(old) == 1, name
@@ -68,8 +91,9 @@ with tempfile.TemporaryDirectory() as tmp:
             print(f"{name}: did not build\n{built.stdout[-400:]}")
             missed += 1
             continue
-        tests = run(str(build / "tests/conversion/conversion_tests"), "--gtest_filter=OnePassTest.*", "--gtest_brief=1")
-        caught = sorted({line.split()[3] for line in tests.stdout.splitlines() if line.startswith("[  FAILED  ] OnePass")})
+        tests = run(str(build / "tests/conversion/conversion_tests"), "--gtest_filter=*OnePassTest.*", "--gtest_brief=1")
+        caught = sorted({line.split()[3].rstrip(",").split("/", 1)[1] for line in tests.stdout.splitlines()
+                         if line.startswith("[  FAILED  ] Paths/OnePass")})
         print(f"{name}: {'caught by ' + ', '.join(caught) if tests.returncode else 'MISSED'}")
         missed += tests.returncode == 0
     sys.exit(1 if missed else 0)
