@@ -39,48 +39,73 @@ Text StripNonKana(const Text& source) {
     return bytesToText(replaceBytes(b, Bytes{0, 0}, Bytes{}));
 }
 
+namespace {
+
 // One pass that gives what the filter followed by the two parenthesis
 // removals gives; the removals drop a first byte left over at the very end.
+// Strips from `in` until it reaches `stop` (the text's end, or at least a
+// character before it) and returns where it stopped.
+const unsigned char* stripUntil(const unsigned char* in, const unsigned char* stop, const unsigned char* end,
+                                char*& o) {
+    while (in < stop) {
+        // Eight bytes that all have the top bit are four two-byte
+        // characters: kept or dropped together, without a branch each.
+        if (end - in >= 8) {
+            uint64_t word;
+            std::memcpy(&word, in, sizeof word);
+            if ((word & 0x8080808080808080) == 0x8080808080808080) {
+                for (int j = 0; j < 4; ++j) {
+                    const bool keep = isKanaLead(in[2 * j]);
+                    std::memcpy(o, in + 2 * j, 2);
+                    o += keep ? 2 : 0;
+                }
+                in += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *in;
+        if (c < 0x80) {
+            if (c != '(' && c != ')') *o++ = static_cast<char>(c);
+            in += 1;
+        } else if (end - in < 2) {
+            return end;
+        } else {
+            if (isKanaLead(c)) {
+                o[0] = static_cast<char>(c);
+                o[1] = static_cast<char>(in[1]);
+                o += 2;
+            }
+            in += 2;
+        }
+    }
+    return in;
+}
+
+}  // namespace
+
 Text StripToKana(const Text& source) {
     Text result;
     result.resize_and_overwrite(source.size(), [&](char* out, size_t) {
         const auto* in = reinterpret_cast<const unsigned char*>(source.data());
-        const auto* end = in + source.size();
         char* o = out;
-        while (in < end) {
-            // Eight bytes that all have the top bit are four two-byte
-            // characters: kept or dropped together, without a branch each.
-            if (end - in >= 8) {
-                uint64_t word;
-                std::memcpy(&word, in, sizeof word);
-                if ((word & 0x8080808080808080) == 0x8080808080808080) {
-                    for (int j = 0; j < 4; ++j) {
-                        const bool keep = isKanaLead(in[2 * j]);
-                        std::memcpy(o, in + 2 * j, 2);
-                        o += keep ? 2 : 0;
-                    }
-                    in += 8;
-                    continue;
-                }
-            }
-            const unsigned char c = *in;
-            if (c < 0x80) {
-                if (c != '(' && c != ')') *o++ = static_cast<char>(c);
-                in += 1;
-            } else if (end - in < 2) {
-                break;
-            } else {
-                if (isKanaLead(c)) {
-                    o[0] = static_cast<char>(c);
-                    o[1] = static_cast<char>(in[1]);
-                    o += 2;
-                }
-                in += 2;
-            }
-        }
+        stripUntil(in, in + source.size(), in + source.size(), o);
         return static_cast<size_t>(o - out);
     });
     return result;
+}
+
+void StripToKanaInBlocks(std::string_view source, const BlockSink& sink) {
+    constexpr size_t kBlockInput = size_t{1} << 20;
+    const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+    const auto* end = in + source.size();
+    Text buffer;
+    do {
+        const unsigned char* stop = static_cast<size_t>(end - in) > kBlockInput + 8 ? in + kBlockInput : end;
+        buffer.resize(static_cast<size_t>(stop - in) + 8);  // a run may end past the stop
+        char* o = buffer.data();
+        in = stripUntil(in, stop, end, o);
+        sink(std::string_view(buffer.data(), static_cast<size_t>(o - buffer.data())));
+    } while (in < end);
 }
 
 }  // namespace moxelu

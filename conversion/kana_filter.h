@@ -13,5 +13,7 @@ Text StripNonKana(const Text& source);
 // The strip button's whole flow: the kana filter, then every "(" and then
 // every ")" removed, as three successive passes would.
 Text StripToKana(const Text& source);
+// The same result handed to `sink` a block at a time as it is made.
+void StripToKanaInBlocks(std::string_view source, const BlockSink& sink);
 
 }  // namespace moxelu

@@ -198,8 +198,8 @@ size_t leadingSpaces(const char* begin, const char* end) {
 }
 
 // Leading spaces are trimmed: until a non-space is written, drop what was written.
-MOXELU_INLINE void trimLeading(Scan& s, const Tables& t, char* buffer) {
-    while (s.in < s.end && s.lastNonSpaceEnd == buffer) {
+MOXELU_INLINE void trimLeading(Scan& s, const Tables& t, char* buffer, const unsigned char* stop) {
+    while (s.in < stop && s.lastNonSpaceEnd == buffer) {
         step(s, t);
         if (s.lastNonSpaceEnd == buffer) s.out = buffer;
     }
@@ -212,41 +212,84 @@ MOXELU_INLINE void trimLeading(Scan& s, const Tables& t, char* buffer) {
 }
 
 // Converts n bytes from `in` into `buffer` and returns the result's length.
-size_t scan(const unsigned char* in, size_t n, char* buffer, const Tables t, const WideTables* wide) {
-    Scan s{in, in + n, buffer, buffer, kMidLine, false};
-    trimLeading(s, t, buffer);
+// Converts from s.in on until it reaches `stop`, which is the text's end or
+// lies far enough before it for every look ahead.
+MOXELU_INLINE void scanUntil(Scan& s, const Tables& t, const WideTables* wide, const unsigned char* stop) {
     if (wide)
-        while (s.end - s.in >= kWideWindow)
-            if (!StepWideBlocks(s, *wide) && !(t.run && stepRun(s, t))) step(s, t);
+        while (s.in < stop && s.end - s.in >= kWideWindow)
+            if (!StepWideBlocks(s, *wide, stop) && !(t.run && stepRun(s, t))) step(s, t);
     if (t.run)
-        while (s.end - s.in >= kRunWindow)
+        while (s.in < stop && s.end - s.in >= kRunWindow)
             if (!stepRun(s, t)) step(s, t);
-    while (s.in < s.end) step(s, t);
-    // Trailing spaces go unless the text ended in a broken character, which goes instead.
-    return static_cast<size_t>((s.brokenEnd ? s.out : s.lastNonSpaceEnd) - buffer);
+    while (s.in < stop) step(s, t);
+}
+
+// The output's end once trailing spaces are trimmed: they go unless the text
+// ended in a broken character, which goes instead.
+char* trimmedEnd(const Scan& s) { return s.brokenEnd ? s.out : s.lastNonSpaceEnd; }
+
+struct Prepared {
+    Tables t;
+    const WideTables* wide;
+    size_t growth;  // the most output bytes per input byte
+};
+
+Prepared prepare(const ReadingTarget& target) {
+    const KanaLookup& lookup = kanaLookup;
+    return {{entriesOf(lookup), pairRowsOf(lookup), static_cast<unsigned>(lookup.pairEnds + 1),
+             target.run.empty() ? nullptr : target.run.data(), target.singles.data(), target.pairs.data(),
+             target.pairWords.data()},
+            target.wide && wideBlocksAllowed && WideBlocksSupported() ? &*target.wide : nullptr,
+            // A character gives at most its longest reading, or itself.
+            std::max<size_t>(1, (target.longest + 1) / 2)};
 }
 
 Text convert(const Text& source, const ReadingTarget& target) {
-    const KanaLookup& lookup = kanaLookup;
-    const Tables t{entriesOf(lookup),
-                   pairRowsOf(lookup),
-                   static_cast<unsigned>(lookup.pairEnds + 1),
-                   target.run.empty() ? nullptr : target.run.data(),
-                   target.singles.data(),
-                   target.pairs.data(),
-                   target.pairWords.data()};
-
-    const WideTables* wide = target.wide && wideBlocksAllowed && WideBlocksSupported() ? &*target.wide : nullptr;
-
-    // A character gives at most its longest reading, or itself: bound the
-    // growth per input byte.
+    const Prepared p = prepare(target);
     const size_t n = source.size();
-    const size_t capacity = n * std::max<size_t>(1, (target.longest + 1) / 2) + kCopyWidth;
     Text result;
-    result.resize_and_overwrite(capacity, [&](char* buffer, size_t) {
-        return scan(reinterpret_cast<const unsigned char*>(source.data()), n, buffer, t, wide);
+    result.resize_and_overwrite(n * p.growth + kCopyWidth, [&](char* buffer, size_t) {
+        const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+        Scan s{in, in + n, buffer, buffer, kMidLine, false};
+        trimLeading(s, p.t, buffer, s.end);
+        scanUntil(s, p.t, p.wide, s.end);
+        return static_cast<size_t>(trimmedEnd(s) - buffer);
     });
     return result;
+}
+
+// Input bytes converted per block, and room for what a block may convert past its stop.
+constexpr size_t kBlockInput = size_t{1} << 20;
+constexpr size_t kBlockOvershoot = 128;
+
+void convertInBlocks(std::string_view source, const ReadingTarget& target, const BlockSink& sink) {
+    const Prepared p = prepare(target);
+    const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+    Scan s{in, in + source.size(), nullptr, nullptr, kMidLine, false};
+    Text buffer;
+    bool started = false;  // a non-space has been written: the leading trim is over
+    size_t held = 0;       // spaces written after the last non-space, kept at the buffer's start
+    for (;;) {
+        const bool last = static_cast<size_t>(s.end - s.in) <= kBlockInput + kBlockOvershoot;
+        const unsigned char* stop = last ? s.end : s.in + kBlockInput;
+        buffer.resize(held + (static_cast<size_t>(stop - s.in) + kBlockOvershoot) * p.growth + 2 * kBlockOvershoot);
+        char* begin = buffer.data();
+        s.out = begin + held;
+        s.lastNonSpaceEnd = begin;
+        if (!started) {
+            trimLeading(s, p.t, begin, stop);
+            started = s.lastNonSpaceEnd != begin;
+        }
+        scanUntil(s, p.t, p.wide, stop);
+        if (last) {
+            sink(std::string_view(begin, static_cast<size_t>(trimmedEnd(s) - begin)));
+            return;
+        }
+        // Spaces at the block's end go out only once something follows them.
+        sink(std::string_view(begin, static_cast<size_t>(s.lastNonSpaceEnd - begin)));
+        held = static_cast<size_t>(s.out - s.lastNonSpaceEnd);
+        std::memmove(begin, s.lastNonSpaceEnd, held);
+    }
 }
 
 }  // namespace
@@ -258,5 +301,13 @@ Text ConvertReadings(const Text& source, const KanaTable& pairReadings, const Ka
 Text ConvertToRomaji(const Text& source) { return convert(source, romajiTarget); }
 
 Text ConvertToHomophones(const Text& source) { return convert(source, homophoneTarget); }
+
+void ConvertToRomajiInBlocks(std::string_view source, const BlockSink& sink) {
+    convertInBlocks(source, romajiTarget, sink);
+}
+
+void ConvertToHomophonesInBlocks(std::string_view source, const BlockSink& sink) {
+    convertInBlocks(source, homophoneTarget, sink);
+}
 
 }  // namespace moxelu

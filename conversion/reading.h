@@ -17,4 +17,9 @@ Text ConvertReadings(const Text& source, const KanaTable& pairReadings, const Ka
 Text ConvertToRomaji(const Text& source);
 Text ConvertToHomophones(const Text& source);
 
+// The same results handed to `sink` a block at a time as they are made, so
+// that a long text's result is never held whole.
+void ConvertToRomajiInBlocks(std::string_view source, const BlockSink& sink);
+void ConvertToHomophonesInBlocks(std::string_view source, const BlockSink& sink);
+
 }  // namespace moxelu

@@ -253,11 +253,11 @@ MOXELU_WIDE_TARGET inline __attribute__((always_inline)) bool stepBlock(Scan& s,
 
 }  // namespace
 
-MOXELU_WIDE_TARGET bool StepWideBlocks(Scan& scan, const WideTables& w) {
+MOXELU_WIDE_TARGET bool StepWideBlocks(Scan& scan, const WideTables& w, const unsigned char* stop) {
     Scan s = scan;  // a local copy, which the blocks' writes to the output cannot alias
     Carry carry{0, 0};
-    if (s.end - s.in < kWideWindow || !stepBlock(s, w, carry)) return false;
-    while (s.end - s.in >= kWideWindow && stepBlock(s, w, carry)) {
+    if (s.in >= stop || s.end - s.in < kWideWindow || !stepBlock(s, w, carry)) return false;
+    while (s.in < stop && s.end - s.in >= kWideWindow && stepBlock(s, w, carry)) {
     }
     flushCarry(s, w, carry);
     scan = s;
@@ -267,7 +267,7 @@ MOXELU_WIDE_TARGET bool StepWideBlocks(Scan& scan, const WideTables& w) {
 #else
 
 bool WideBlocksSupported() { return false; }
-bool StepWideBlocks(Scan&, const WideTables&) { return false; }
+bool StepWideBlocks(Scan&, const WideTables&, const unsigned char*) { return false; }
 
 #endif
 

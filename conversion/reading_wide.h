@@ -52,8 +52,8 @@ extern bool wideBlocksAllowed;
 constexpr long kWideWindow = 256;
 
 // Converts blocks of up to thirty-two characters from s.in on while the
-// text there is for them and kWideWindow bytes remain; false where it took
-// none.
-bool StepWideBlocks(Scan& s, const WideTables& w);
+// text there is for them, kWideWindow bytes remain and s.in is before
+// `stop`; false where it took none.
+bool StepWideBlocks(Scan& s, const WideTables& w, const unsigned char* stop);
 
 }  // namespace moxelu

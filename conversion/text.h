@@ -7,7 +7,9 @@
 // character. Matches and spaces are looked for only at character starts.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace moxelu {
@@ -16,6 +18,8 @@ namespace moxelu {
 using Text = std::string;
 // Bytes of any value, zero included.
 using Bytes = std::vector<unsigned char>;
+// Takes a long result a block at a time, in order; joined, the blocks are the whole result.
+using BlockSink = std::function<void(std::string_view)>;
 
 inline bool isLeadByte(unsigned char b) { return b >= 0x80; }
 

@@ -44,6 +44,26 @@ const char* const kPieces[] = {
 };
 constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
 
+// Two-byte characters and line breaks, as the wide blocks take them, with
+// the characters and line starts where they must decide with care.
+const char* const kRunPieces[] = {
+    "\xA4\xAD", "\xA5\xAD", "\xA4\xAD\xA4\xE3", "\xA5\xAD\xA5\xE3", "\xA5\xAD\xA4\xE3", "\xA4\xE3",
+    "\xA5\xE5", "\xA4\xC3", "\xA4\xF3", "\xA4\xC1\xA4\xE7", "\xA5\xF4", "\xA9`", "\x84w", "\xC6\xA4",
+    "\xA4\xA1", "\xA4\x41", "\xA5\xFF", "\x8D\n", "\r\n", "\r\n\xA4\xAD", "\r\n\xA1\xA1"};
+constexpr size_t kRunPieceCount = sizeof kRunPieces / sizeof kRunPieces[0];
+
+// Mostly run pieces, and any piece `rare` times in a thousand.
+Text runText(std::mt19937& random, int pieces, int rare) {
+    Text text;
+    for (int i = 0; i < pieces; ++i) {
+        if (std::uniform_int_distribution<int>(0, 999)(random) < rare)
+            text += kPieces[std::uniform_int_distribution<size_t>(0, kPieceCount - 1)(random)];
+        else
+            text += kRunPieces[std::uniform_int_distribution<size_t>(0, kRunPieceCount - 1)(random)];
+    }
+    return text;
+}
+
 void expectSameAsLiteral(const Text& source) {
     SCOPED_TRACE("source " + hex(source));
     ASSERT_EQ(hex(ConvertToRomaji(source)), hex(reference::LiteralRomaji(source)));
@@ -99,22 +119,10 @@ TEST_P(OnePassTest, SameAsLiteralOnRandomTexts) {
 // syllables across their ends, line starts, trailing spaces and texts they
 // must leave alone.
 TEST_P(OnePassTest, SameAsLiteralOnLongTexts) {
-    const char* const runPieces[] = {
-        "\xA4\xAD", "\xA5\xAD", "\xA4\xAD\xA4\xE3", "\xA5\xAD\xA5\xE3", "\xA5\xAD\xA4\xE3", "\xA4\xE3",
-        "\xA5\xE5", "\xA4\xC3", "\xA4\xF3", "\xA4\xC1\xA4\xE7", "\xA5\xF4", "\xA9`", "\x84w", "\xC6\xA4",
-        "\xA4\xA1", "\xA4\x41", "\xA5\xFF", "\x8D\n", "\r\n", "\r\n\xA4\xAD", "\r\n\xA1\xA1"};
-    constexpr size_t kRunPieceCount = sizeof runPieces / sizeof runPieces[0];
     std::mt19937 random(936);
     for (int round = 0; round < 1500; ++round) {
-        Text source;
         const int pieces = std::uniform_int_distribution<int>(100, 700)(random);
-        const int rare = std::uniform_int_distribution<int>(0, 60)(random);  // per thousand
-        for (int i = 0; i < pieces; ++i) {
-            if (std::uniform_int_distribution<int>(0, 999)(random) < rare)
-                source += kPieces[std::uniform_int_distribution<size_t>(0, kPieceCount - 1)(random)];
-            else
-                source += runPieces[std::uniform_int_distribution<size_t>(0, kRunPieceCount - 1)(random)];
-        }
+        Text source = runText(random, pieces, std::uniform_int_distribution<int>(0, 60)(random));
         // Now and then full-width spaces to the end, more than a block takes.
         if (round % 8 == 0)
             for (int i = std::uniform_int_distribution<int>(100, 200)(random); i > 0; --i) source += "\xA1\xA1";
@@ -149,6 +157,51 @@ TEST_P(OnePassTest, SameAsLiteralOnEveryTableRow) {
             expectSameAsLiteral("\r\n" + kana + " " + kana + "\xB0");
             if (HasFatalFailure()) return;
         }
+}
+
+// Texts of a few MiB, converted in blocks and whole: the blocks must join
+// into the whole result, whatever falls at their seams (syllables, line
+// starts, spaces held back at a block's end, a leading or trailing trim
+// longer than a block).
+TEST_P(OnePassTest, BlocksJoinIntoTheWholeResult) {
+    std::mt19937 random(20261213);
+    const Text spaces(1536 << 10, ' ');
+    Text wideSpaces;
+    for (int i = 0; i < (600 << 10); ++i) wideSpaces += "\xA1\xA1";
+    const Text kana = runText(random, 700000, 30);
+    const Text texts[] = {
+        kana,
+        runText(random, 900000, 200),
+        spaces + kana + wideSpaces,
+        kana.substr(0, 1 << 20) + wideSpaces + "\r\n " + spaces + kana.substr(1 << 20),
+        spaces + wideSpaces + "\xA4",
+        spaces,
+    };
+    for (const Text& source : texts) {
+        SCOPED_TRACE("text of " + std::to_string(source.size()) + " bytes");
+        const struct {
+            Text (*whole)(const Text&);
+            void (*inBlocks)(std::string_view, const BlockSink&);
+        } conversions[] = {{ConvertToRomaji, ConvertToRomajiInBlocks},
+                           {ConvertToHomophones, ConvertToHomophonesInBlocks},
+                           {StripToKana, StripToKanaInBlocks}};
+        for (const auto& c : conversions) {
+            Text joined;
+            int blocks = 0;
+            c.inBlocks(source, [&](std::string_view block) {
+                joined += block;
+                ++blocks;
+            });
+            const Text whole = c.whole(source);
+            EXPECT_GT(blocks, 1);
+            if (joined == whole) continue;
+            size_t at = 0;
+            while (at < joined.size() && at < whole.size() && joined[at] == whole[at]) ++at;
+            const size_t from = at < 16 ? 0 : at - 16;
+            ADD_FAILURE() << "first difference at byte " << at << " of " << whole.size() << ": blocks "
+                          << hex(joined.substr(from, 48)) << ", whole " << hex(whole.substr(from, 48));
+        }
+    }
 }
 
 }  // namespace
