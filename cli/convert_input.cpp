@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "cp936_map.h"
 #include "kana_filter.h"
@@ -13,15 +14,29 @@ namespace moxelu::cli {
 
 namespace {
 
-Text convertText(const Text& text, Mode mode) {
+void buildTables() {
     static const bool tablesBuilt = (BuildKanaTables(), true);
     (void)tablesBuilt;
+}
+
+Text convertText(const Text& text, Mode mode) {
+    buildTables();
     switch (mode) {
         case Mode::Romaji: return ConvertToRomaji(text);
         case Mode::Homophones: return ConvertToHomophones(text);
         case Mode::Strip: return StripToKana(text);
     }
     return text;
+}
+
+// Code page 936 text straight through, a block at a time.
+void convertInBlocks(std::string_view text, Mode mode, const BlockSink& sink) {
+    buildTables();
+    switch (mode) {
+        case Mode::Romaji: return ConvertToRomajiInBlocks(text, sink);
+        case Mode::Homophones: return ConvertToHomophonesInBlocks(text, sink);
+        case Mode::Strip: return StripToKanaInBlocks(text, sink);
+    }
 }
 
 // LF line breaks as CR LF, so that each line converts as a line of the
@@ -68,16 +83,36 @@ std::expected<std::string, std::string> convertUtf8(std::string input, Mode mode
     return Cp936ToUtf8(converted, decoded->kept);
 }
 
+// A text never holds a zero byte; in UTF-8 it would be the character U+0000.
+std::optional<std::string> zeroByteError(std::string_view input) {
+    const void* zero = std::memchr(input.data(), 0, input.size());
+    if (!zero) return std::nullopt;
+    return "zero byte at byte offset " + std::to_string(static_cast<const char*>(zero) - input.data()) +
+           "; a text never holds one";
+}
+
 }  // namespace
 
+std::expected<void, std::string> ConvertGbk(std::string_view input, Mode mode, const BlockSink& sink) {
+    if (auto zero = zeroByteError(input)) return std::unexpected(*zero);
+    convertInBlocks(input, mode, sink);
+    return {};
+}
+
+std::expected<void, std::string> ConvertInput(std::string input, Mode mode, Encoding encoding, const BlockSink& sink) {
+    if (encoding == Encoding::Gbk) return ConvertGbk(input, mode, sink);
+    if (auto zero = zeroByteError(input)) return std::unexpected(*zero);
+    auto converted = convertUtf8(std::move(input), mode);
+    if (!converted) return std::unexpected(converted.error());
+    sink(*converted);
+    return {};
+}
+
 std::expected<std::string, std::string> ConvertInput(std::string input, Mode mode, Encoding encoding) {
-    // A text never holds a zero byte; in UTF-8 it would be the character U+0000.
-    if (const void* zero = std::memchr(input.data(), 0, input.size()))
-        return std::unexpected("zero byte at byte offset " +
-                               std::to_string(static_cast<const char*>(zero) - input.data()) +
-                               "; a text never holds one");
-    if (encoding == Encoding::Gbk) return convertText(input, mode);
-    return convertUtf8(std::move(input), mode);
+    std::string output;
+    auto converted = ConvertInput(std::move(input), mode, encoding, [&](std::string_view block) { output += block; });
+    if (!converted) return std::unexpected(converted.error());
+    return output;
 }
 
 }  // namespace moxelu::cli

@@ -1,6 +1,7 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,21 @@ std::expected<std::string, int> ReadAll(int fd, size_t limit) {
     if (used > limit) return std::unexpected(EFBIG);
     data.resize(used);
     return data;
+}
+
+MappedFile::~MappedFile() {
+    if (start_) munmap(const_cast<void*>(start_), size_);
+}
+
+std::expected<std::optional<MappedFile>, int> MapRegularFile(int fd, size_t limit) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return std::nullopt;
+    const auto size = static_cast<size_t>(st.st_size);
+    if (size > limit) return std::unexpected(EFBIG);
+    // The pages come in all at once rather than one fault at a time.
+    void* start = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (start == MAP_FAILED) return std::nullopt;
+    return MappedFile(start, size);
 }
 
 std::expected<int, int> OpenForReading(const std::string& path) {

@@ -35,7 +35,14 @@ int writeOutput(std::string_view data) {
     return 0;
 }
 
-std::expected<std::string, std::string> readInput(const std::string& file) {
+// The whole input: for code page 936, a regular file's pages mapped, as it
+// is converted straight from them; otherwise the bytes read.
+struct Input {
+    std::optional<MappedFile> mapped;
+    std::string read;
+};
+
+std::expected<Input, std::string> readInput(const std::string& file, bool mapFile) {
     const std::string name = file.empty() ? "standard input" : file;
     int fd = STDIN_FILENO;
     if (!file.empty()) {
@@ -43,13 +50,28 @@ std::expected<std::string, std::string> readInput(const std::string& file) {
         if (!opened) return std::unexpected("cannot open " + name + ": " + std::strerror(opened.error()));
         fd = *opened;
     }
-    auto data = ReadAll(fd, kInputLimit);
+    Input input;
+    int error = 0;
+    if (mapFile) {
+        auto mapped = MapRegularFile(fd, kInputLimit);
+        if (!mapped)
+            error = mapped.error();
+        else if (*mapped)
+            input.mapped.emplace(std::move(**mapped));
+    }
+    if (!input.mapped && error == 0) {
+        auto data = ReadAll(fd, kInputLimit);
+        if (data)
+            input.read = std::move(*data);
+        else
+            error = data.error();
+    }
     if (fd != STDIN_FILENO) close(fd);
-    if (data) return std::move(*data);
-    if (data.error() == EFBIG)
+    if (error == EFBIG)
         return std::unexpected(name + " is larger than " + std::string(kInputLimitText) +
                                ", the most that one run converts; split it");
-    return std::unexpected("cannot read " + name + ": " + std::strerror(data.error()));
+    if (error != 0) return std::unexpected("cannot read " + name + ": " + std::strerror(error));
+    return input;
 }
 
 int run(std::span<const char* const> args) {
@@ -58,12 +80,21 @@ int run(std::span<const char* const> args) {
     if (options->help) return writeOutput(Usage());
     if (options->version) return writeOutput("moxelu-convert " MOXELU_VERSION "\n");
 
-    auto input = readInput(options->file);
+    auto input = readInput(options->file, options->encoding == Encoding::Gbk);
     if (!input) return fail(input.error());
-    // All of the input is read and checked before the first byte goes out.
-    const auto output = ConvertInput(std::move(*input), options->mode, options->encoding);
-    if (!output) return fail(output.error());
-    return writeOutput(*output);
+    // All of the input is read and checked before the first byte goes out;
+    // the output then goes out a block at a time as it is converted.
+    int writeError = 0;
+    const moxelu::BlockSink write = [&](std::string_view block) {
+        if (writeError != 0) return;
+        if (auto written = WriteAll(STDOUT_FILENO, block); !written) writeError = written.error();
+    };
+    const auto converted = input->mapped
+                               ? ConvertGbk(input->mapped->bytes(), options->mode, write)
+                               : ConvertInput(std::move(input->read), options->mode, options->encoding, write);
+    if (!converted) return fail(converted.error());
+    if (writeError != 0) return fail(std::string("cannot write the output: ") + std::strerror(writeError));
+    return 0;
 }
 
 }  // namespace
