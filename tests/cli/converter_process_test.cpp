@@ -8,6 +8,9 @@
 #include <fstream>
 
 #include "hex.h"
+#include "kana_filter.h"
+#include "kana_tables.h"
+#include "reading.h"
 #include "run_process.h"
 
 namespace {
@@ -131,14 +134,45 @@ TEST_F(ConverterFiles, UnreadableFilesAreNamedWithTheReason) {
     EXPECT_EQ(got.err, "moxelu-convert: cannot read " + dir_ + ": Is a directory\n");
 }
 
-// A file above the limit is refused from its size, before it is read.
+// A file above the limit is refused from its size, before it is read or mapped.
 TEST_F(ConverterFiles, FileAboveTheLimitIsRefused) {
     const std::string big = file("big.txt", "");
     ASSERT_EQ(truncate(big.c_str(), (off_t{512} << 20) + 1), 0);
-    const ProcessResult got = RunProcess(command({"romaji", big}), "");
+    for (const char* encoding : {"utf-8", "gbk"}) {
+        SCOPED_TRACE(encoding);
+        const ProcessResult got = RunProcess(command({"romaji", "--encoding", encoding, big}), "");
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out, "");
+        EXPECT_NE(got.err.find(big + " is larger than 512 MiB"), std::string::npos) << got.err;
+    }
+}
+
+// A code page 936 file is converted from its mapped pages and written a
+// block at a time: the output is still the whole text's conversion, and a
+// zero byte at its very end still stops it before anything is written.
+TEST_F(ConverterFiles, LongCodePage936FilesConvertWhole) {
+    moxelu::BuildKanaTables();
+    std::string text = "  ";
+    for (int i = 0; i < 200000; ++i) text += "\xA4\xC1\xA4\xE7\xA4\xC3\xA4\xC8\r\n \xA5\xAD(\xBA\xBA)\xA1\xA1";
+    const std::string path = file("long.txt", text);
+    const struct {
+        const char* mode;
+        std::string expected;
+    } cases[] = {{"romaji", moxelu::ConvertToRomaji(text)},
+                 {"homophones", moxelu::ConvertToHomophones(text)},
+                 {"strip", moxelu::StripToKana(text)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const ProcessResult got = RunProcess(command({c.mode, "--encoding", "gbk", path}), "");
+        EXPECT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(got.out.size(), c.expected.size());
+        EXPECT_TRUE(got.out == c.expected);
+    }
+    const std::string zero = file("zero.txt", text + std::string(1, '\0'));
+    const ProcessResult got = RunProcess(command({"romaji", "--encoding", "gbk", zero}), "");
     EXPECT_EQ(got.status, 1);
     EXPECT_EQ(got.out, "");
-    EXPECT_NE(got.err.find(big + " is larger than 512 MiB"), std::string::npos) << got.err;
+    EXPECT_NE(got.err.find("zero byte at byte offset " + std::to_string(text.size())), std::string::npos) << got.err;
 }
 
 struct WriteFailureCase {
