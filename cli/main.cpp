@@ -38,9 +38,20 @@ int writeOutput(std::string_view data) {
 // The whole input: for code page 936, a regular file's pages mapped, as it
 // is converted straight from them; otherwise the bytes read.
 struct Input {
+    std::string name;
     std::optional<MappedFile> mapped;
     std::string read;
 };
+
+// A mapped file cut short while it is converted leaves pages that cannot be
+// read: that is said and the run fails, rather than dying by the signal.
+std::string mappedFileShrunk;  // the message, written before the pages are read
+
+extern "C" void onMappedFileShrunk(int) {
+    const ssize_t written = write(STDERR_FILENO, mappedFileShrunk.data(), mappedFileShrunk.size());
+    (void)written;
+    _exit(kExitFailure);
+}
 
 std::expected<Input, std::string> readInput(const std::string& file, bool mapFile) {
     const std::string name = file.empty() ? "standard input" : file;
@@ -50,7 +61,7 @@ std::expected<Input, std::string> readInput(const std::string& file, bool mapFil
         if (!opened) return std::unexpected("cannot open " + name + ": " + std::strerror(opened.error()));
         fd = *opened;
     }
-    Input input;
+    Input input{name, std::nullopt, std::string()};
     int error = 0;
     if (mapFile) {
         auto mapped = MapRegularFile(fd, kInputLimit);
@@ -89,6 +100,10 @@ int run(std::span<const char* const> args) {
         if (writeError != 0) return;
         if (auto written = WriteAll(STDOUT_FILENO, block); !written) writeError = written.error();
     };
+    if (input->mapped) {
+        mappedFileShrunk = "moxelu-convert: " + input->name + " changed while it was read\n";
+        std::signal(SIGBUS, onMappedFileShrunk);
+    }
     const auto converted = input->mapped
                                ? ConvertGbk(input->mapped->bytes(), options->mode, write)
                                : ConvertInput(std::move(input->read), options->mode, options->encoding, write);

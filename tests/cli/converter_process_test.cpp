@@ -175,6 +175,23 @@ TEST_F(ConverterFiles, LongCodePage936FilesConvertWhole) {
     EXPECT_NE(got.err.find("zero byte at byte offset " + std::to_string(text.size())), std::string::npos) << got.err;
 }
 
+// A file cut short while it is converted from its mapped pages: the run
+// either finishes or fails with a message, whenever the cut comes, but is
+// never killed by a signal.
+TEST_F(ConverterFiles, FileCutShortWhileReadIsAnError) {
+    std::string text;
+    for (int i = 0; i < 1000000; ++i) text += "\xA4\xC1\xA4\xE7\xA4\xC3\xA4\xC8";
+    for (int round = 0; round < 5; ++round) {
+        const std::string path = file("cut" + std::to_string(round) + ".txt", text);
+        const ProcessResult got = RunProcess(
+            {"/bin/sh", "-c", "\"$0\" romaji --encoding gbk \"$1\" >/dev/null & sleep 0.00$2; truncate -s 1000 \"$1\"; wait $!",
+             kConverter, path, std::to_string(round)},
+            "");
+        EXPECT_TRUE(got.status == 0 || got.status == 1) << got.status;
+        if (got.status == 1) EXPECT_EQ(got.err, "moxelu-convert: " + path + " changed while it was read\n");
+    }
+}
+
 struct WriteFailureCase {
     const char* name;
     std::vector<std::string> args;
