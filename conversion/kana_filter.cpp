@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kana_filter_wide.h"
+#include "wide_target.h"
+
 namespace moxelu {
 
 namespace {
@@ -47,7 +50,12 @@ namespace {
 // character before it) and returns where it stopped.
 const unsigned char* stripUntil(const unsigned char* in, const unsigned char* stop, const unsigned char* end,
                                 char*& o) {
+    const bool wide = UseWideBlocks();
     while (in < stop) {
+        if (wide) {
+            in = StripWideBlocks(in, stop, end, o);
+            if (in >= stop) break;
+        }
         // Eight bytes that all have the top bit are four two-byte
         // characters: kept or dropped together, without a branch each.
         if (end - in >= 8) {
@@ -100,8 +108,8 @@ void StripToKanaInBlocks(std::string_view source, const BlockSink& sink) {
     const auto* end = in + source.size();
     Text buffer;
     do {
-        const unsigned char* stop = static_cast<size_t>(end - in) > kBlockInput + 8 ? in + kBlockInput : end;
-        buffer.resize(static_cast<size_t>(stop - in) + 8);  // a run may end past the stop
+        const unsigned char* stop = static_cast<size_t>(end - in) > kBlockInput + 128 ? in + kBlockInput : end;
+        buffer.resize(static_cast<size_t>(stop - in) + 128);  // runs end past the stop, wide blocks write 64 bytes at a time
         char* o = buffer.data();
         in = stripUntil(in, stop, end, o);
         sink(std::string_view(buffer.data(), static_cast<size_t>(o - buffer.data())));

@@ -211,7 +211,6 @@ MOXELU_INLINE void trimLeading(Scan& s, const Tables& t, char* buffer, const uns
     }
 }
 
-// Converts n bytes from `in` into `buffer` and returns the result's length.
 // Converts from s.in on until it reaches `stop`, which is the text's end or
 // lies far enough before it for every look ahead.
 MOXELU_INLINE void scanUntil(Scan& s, const Tables& t, const WideTables* wide, const unsigned char* stop) {
@@ -239,7 +238,7 @@ Prepared prepare(const ReadingTarget& target) {
     return {{entriesOf(lookup), pairRowsOf(lookup), static_cast<unsigned>(lookup.pairEnds + 1),
              target.run.empty() ? nullptr : target.run.data(), target.singles.data(), target.pairs.data(),
              target.pairWords.data()},
-            target.wide && wideBlocksAllowed && WideBlocksSupported() ? &*target.wide : nullptr,
+            target.wide && UseWideBlocks() ? &*target.wide : nullptr,
             // A character gives at most its longest reading, or itself.
             std::max<size_t>(1, (target.longest + 1) / 2)};
 }

@@ -4,10 +4,6 @@
 
 #include "reading_target.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define MOXELU_WIDE 1
-#include <immintrin.h>
-#endif
 
 namespace moxelu {
 
@@ -103,8 +99,6 @@ std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const Read
 }
 
 #ifdef MOXELU_WIDE
-
-#define MOXELU_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 
 bool WideBlocksSupported() {
     static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&

@@ -10,6 +10,7 @@
 
 #include "kana_lookup.h"
 #include "scan_state.h"
+#include "wide_target.h"
 
 namespace moxelu {
 
@@ -40,13 +41,6 @@ struct WideTables {
 // The tables for a target, or nothing where its readings or the kana do not
 // fit them: then the step by step path takes every character.
 std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const ReadingTarget& target);
-
-// Whether this processor has the instructions the wide blocks use.
-bool WideBlocksSupported();
-
-// Whether conversions use the blocks where they can (the default); off, they
-// take the step by step path alone, as on other processors.
-extern bool wideBlocksAllowed;
 
 // Bytes that must remain from s.in for a block: it reads 64 and writes up to 128.
 constexpr long kWideWindow = 256;
