@@ -33,7 +33,9 @@ scripts/windows-tests.sh
 
 step "release package"
 cmake --build --preset windows --target package
-unzip -l build/windows/Moxelu-1.1.0-win32.zip | grep -q 'Moxelu.exe$'
+# grep reads the whole listing: with -q it could stop early and leave unzip
+# to die of a closed pipe, which pipefail would count as a failure.
+unzip -l build/windows/Moxelu-1.1.0-win32.zip | grep 'Moxelu.exe$' >/dev/null
 unzip -l build/windows/Moxelu-1.1.0-win32.zip
 
 step "all tests passed"
