@@ -243,23 +243,64 @@ Prepared prepare(const ReadingTarget& target) {
             std::max<size_t>(1, (target.longest + 1) / 2)};
 }
 
-Text convert(const Text& source, const ReadingTarget& target) {
-    const Prepared p = prepare(target);
-    const size_t n = source.size();
-    Text result;
-    result.resize_and_overwrite(n * p.growth + kCopyWidth, [&](char* buffer, size_t) {
-        const auto* in = reinterpret_cast<const unsigned char*>(source.data());
-        Scan s{in, in + n, buffer, buffer, kMidLine, false};
-        trimLeading(s, p.t, buffer, s.end);
-        scanUntil(s, p.t, p.wide, s.end);
-        return static_cast<size_t>(trimmedEnd(s) - buffer);
-    });
-    return result;
-}
-
 // Input bytes converted per block, and room for what a block may convert past its stop.
 constexpr size_t kBlockInput = size_t{1} << 20;
 constexpr size_t kBlockOvershoot = 128;
+
+// Where the next block stops: a block's length on, or the text's end when
+// little more than that is left.
+const unsigned char* blockStop(const Scan& s) {
+    return static_cast<size_t>(s.end - s.in) <= kBlockInput + kBlockOvershoot ? s.end : s.in + kBlockInput;
+}
+
+// The most output a block from s.in to stop may write, its stray bytes included.
+size_t blockRoom(const Scan& s, const unsigned char* stop, size_t growth) {
+    return (static_cast<size_t>(stop - s.in) + kBlockOvershoot) * growth + 2 * kBlockOvershoot;
+}
+
+// One block, from s.in to stop, written from s.out on; `buffer` is where the
+// output begins, and `started` whether the leading trim is over.
+MOXELU_INLINE void convertBlock(Scan& s, const Prepared& p, char* buffer, const unsigned char* stop, bool& started) {
+    if (!started) {
+        trimLeading(s, p.t, buffer, stop);
+        started = s.lastNonSpaceEnd != buffer;
+    }
+    scanUntil(s, p.t, p.wide, stop);
+}
+
+// The whole result in one text. Its buffer starts at one and a half times
+// the text and grows only when a block might not fit: the worst case, two or
+// three times the text, would mostly never be written, and a buffer that
+// large is mapped afresh, page faults and all, on every conversion instead
+// of being reused.
+Text convert(const Text& source, const ReadingTarget& target) {
+    const Prepared p = prepare(target);
+    const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+    Scan s{in, in + source.size(), nullptr, nullptr, kMidLine, false};
+    size_t written = 0, nonSpaceEnd = 0;  // s.out and s.lastNonSpaceEnd, as offsets into the buffer
+    bool started = false, done = false;
+    size_t capacity = std::max(source.size() + source.size() / 2, blockRoom(s, blockStop(s), p.growth));
+    Text result;
+    while (!done) {
+        result.resize_and_overwrite(capacity, [&](char* buffer, size_t room) {
+            s.out = buffer + written;
+            s.lastNonSpaceEnd = buffer + nonSpaceEnd;
+            for (;;) {
+                const unsigned char* stop = blockStop(s);
+                if (written + blockRoom(s, stop, p.growth) > room) return written;  // grow the buffer first
+                convertBlock(s, p, buffer, stop, started);
+                written = static_cast<size_t>(s.out - buffer);
+                nonSpaceEnd = static_cast<size_t>(s.lastNonSpaceEnd - buffer);
+                if (stop == s.end) {
+                    done = true;
+                    return static_cast<size_t>(trimmedEnd(s) - buffer);
+                }
+            }
+        });
+        capacity += capacity / 2 + kBlockInput;
+    }
+    return result;
+}
 
 void convertInBlocks(std::string_view source, const ReadingTarget& target, const BlockSink& sink) {
     const Prepared p = prepare(target);
@@ -269,18 +310,13 @@ void convertInBlocks(std::string_view source, const ReadingTarget& target, const
     bool started = false;  // a non-space has been written: the leading trim is over
     size_t held = 0;       // spaces written after the last non-space, kept at the buffer's start
     for (;;) {
-        const bool last = static_cast<size_t>(s.end - s.in) <= kBlockInput + kBlockOvershoot;
-        const unsigned char* stop = last ? s.end : s.in + kBlockInput;
-        buffer.resize(held + (static_cast<size_t>(stop - s.in) + kBlockOvershoot) * p.growth + 2 * kBlockOvershoot);
+        const unsigned char* stop = blockStop(s);
+        buffer.resize(held + blockRoom(s, stop, p.growth));
         char* begin = buffer.data();
         s.out = begin + held;
         s.lastNonSpaceEnd = begin;
-        if (!started) {
-            trimLeading(s, p.t, begin, stop);
-            started = s.lastNonSpaceEnd != begin;
-        }
-        scanUntil(s, p.t, p.wide, stop);
-        if (last) {
+        convertBlock(s, p, begin, stop, started);
+        if (stop == s.end) {
             sink(std::string_view(begin, static_cast<size_t>(trimmedEnd(s) - begin)));
             return;
         }

@@ -159,6 +159,17 @@ TEST_P(OnePassTest, SameAsLiteralOnEveryTableRow) {
         }
 }
 
+// A result twice as long as its text outgrows the buffer that the whole
+// conversion starts with; what it wrote before growing stays.
+TEST_P(OnePassTest, WholeResultGrowsPastItsFirstBuffer) {
+    Text source = "  ";
+    for (int i = 0; i < (1 << 20); ++i) source += "\xA4\xB7";  // shi, four bytes of romaji for two
+    source += "\r\n \xA4\xAD\xA4\xE3 \xA1\xA1";
+    const Text got = ConvertToRomaji(source), expected = reference::LiteralRomaji(source);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
 // Texts of a few MiB, converted in blocks and whole: the blocks must join
 // into the whole result, whatever falls at their seams (syllables, line
 // starts, spaces held back at a block's end, a leading or trailing trim
