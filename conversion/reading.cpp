@@ -268,37 +268,31 @@ MOXELU_INLINE void convertBlock(Scan& s, const Prepared& p, char* buffer, const 
     scanUntil(s, p.t, p.wide, stop);
 }
 
-// The whole result in one text. Its buffer starts at one and a half times
-// the text and grows only when a block might not fit: the worst case, two or
-// three times the text, would mostly never be written, and a buffer that
-// large is mapped afresh, page faults and all, on every conversion instead
-// of being reused.
+// A bound on the result's length. Every character gives at most its longest
+// reading, or itself. For a long text a closer bound is worth a count: only
+// kana grow, by at most target.kanaGrowth each, and every kana's first byte
+// is 0xA4 or 0xA5. A buffer sized for the worst case, two or three times the
+// text, is mostly never written, and one that large is mapped afresh, page
+// faults and all, on every conversion instead of being reused.
+size_t resultBound(const Text& source, const ReadingTarget& target, size_t growth) {
+    constexpr size_t kCountAbove = size_t{8} << 20;
+    const size_t worst = source.size() * growth;
+    if (worst <= kCountAbove || target.kanaGrowth < 0) return worst + kCopyWidth;
+    size_t kanaFirsts = 0;
+    for (const char c : source) kanaFirsts += (static_cast<unsigned char>(c) & 0xFE) == 0xA4;
+    return source.size() + kanaFirsts * static_cast<size_t>(target.kanaGrowth) + kCopyWidth;
+}
+
 Text convert(const Text& source, const ReadingTarget& target) {
     const Prepared p = prepare(target);
-    const auto* in = reinterpret_cast<const unsigned char*>(source.data());
-    Scan s{in, in + source.size(), nullptr, nullptr, kMidLine, false};
-    size_t written = 0, nonSpaceEnd = 0;  // s.out and s.lastNonSpaceEnd, as offsets into the buffer
-    bool started = false, done = false;
-    size_t capacity = std::max(source.size() + source.size() / 2, blockRoom(s, blockStop(s), p.growth));
     Text result;
-    while (!done) {
-        result.resize_and_overwrite(capacity, [&](char* buffer, size_t room) {
-            s.out = buffer + written;
-            s.lastNonSpaceEnd = buffer + nonSpaceEnd;
-            for (;;) {
-                const unsigned char* stop = blockStop(s);
-                if (written + blockRoom(s, stop, p.growth) > room) return written;  // grow the buffer first
-                convertBlock(s, p, buffer, stop, started);
-                written = static_cast<size_t>(s.out - buffer);
-                nonSpaceEnd = static_cast<size_t>(s.lastNonSpaceEnd - buffer);
-                if (stop == s.end) {
-                    done = true;
-                    return static_cast<size_t>(trimmedEnd(s) - buffer);
-                }
-            }
-        });
-        capacity += capacity / 2 + kBlockInput;
-    }
+    result.resize_and_overwrite(resultBound(source, target, p.growth), [&](char* buffer, size_t) {
+        const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+        Scan s{in, in + source.size(), buffer, buffer, kMidLine, false};
+        bool started = false;
+        convertBlock(s, p, buffer, s.end, started);
+        return static_cast<size_t>(trimmedEnd(s) - buffer);
+    });
     return result;
 }
 

@@ -23,6 +23,17 @@ uint64_t wordOf(const Reading& r) {
     return word;
 }
 
+int kanaGrowthOf(const KanaLookup& lookup, const ReadingTarget& target) {
+    for (unsigned key = 0; key < lookup.entry.size(); ++key) {
+        const unsigned first = 0x80 + (key >> 8);
+        if (lookup.entry[key] != 0 && first != 0xA4 && first != 0xA5) return -1;
+    }
+    size_t growth = 0;
+    for (const Reading& r : target.singles) growth = std::max<size_t>(growth, r.length > 2 ? r.length - 2 : 0);
+    for (const Reading& r : target.pairs) growth = std::max<size_t>(growth, r.length > 4 ? (r.length - 3) / 2 : 0);
+    return static_cast<int>(growth);
+}
+
 }  // namespace
 
 ReadingTarget PrepareReadingTarget(const KanaLookup& lookup, const KanaTable& pairReadings,
@@ -44,6 +55,7 @@ ReadingTarget PrepareReadingTarget(const KanaLookup& lookup, const KanaTable& pa
     add(pairReadings, lookup.pairRows);
     target.singles = readingsOf(target.pool, offsets, lengths, 0, lookup.singleRows);
     target.pairs = readingsOf(target.pool, offsets, lengths, lookup.singleRows, lookup.pairRows);
+    target.kanaGrowth = kanaGrowthOf(lookup, target);
     target.wide = PrepareWideTables(lookup, target);
     for (const Reading& r : target.pairs)
         if (r.length > kCopyWidth) return target;

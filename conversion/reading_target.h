@@ -47,6 +47,10 @@ struct ReadingTarget {
     std::vector<char> pool;  // the readings' bytes; the Reading pointers point into it
     std::vector<Reading> singles, pairs;
     size_t longest = 0;
+    // The most a kana character adds to the text's length (a pair's reading
+    // shared by its two), where every kana has the first byte 0xA4 or 0xA5;
+    // -1 where one does not.
+    int kanaGrowth = -1;
     // The pair readings held in words, and by charKey what each two-byte
     // character of a run writes; both empty when a pair reading is longer
     // than a word or a single reading longer than kRunReadingWidth.

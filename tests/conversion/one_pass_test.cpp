@@ -159,15 +159,20 @@ TEST_P(OnePassTest, SameAsLiteralOnEveryTableRow) {
         }
 }
 
-// A result twice as long as its text outgrows the buffer that the whole
-// conversion starts with; what it wrote before growing stays.
-TEST_P(OnePassTest, WholeResultGrowsPastItsFirstBuffer) {
+// A long text whose every character doubles in romaji fills the bound that
+// the whole conversion counts for its buffer exactly (the sanitizers' run
+// sees any write past it), and converts as it does in blocks.
+TEST_P(OnePassTest, LongResultFillsItsCountedBound) {
     Text source = "  ";
-    for (int i = 0; i < (1 << 20); ++i) source += "\xA4\xB7";  // shi, four bytes of romaji for two
-    source += "\r\n \xA4\xAD\xA4\xE3 \xA1\xA1";
-    const Text got = ConvertToRomaji(source), expected = reference::LiteralRomaji(source);
-    EXPECT_EQ(got.size(), expected.size());
-    EXPECT_TRUE(got == expected);
+    for (int i = 0; i < (5 << 19); ++i) source += "\xA4\xB7";  // shi, four bytes of romaji for two
+    source += "\r\n \xA4\xAD\xA4\xE3";
+    const Text whole = ConvertToRomaji(source);
+    Text joined;
+    ConvertToRomajiInBlocks(source, [&](std::string_view block) { joined += block; });
+    // " shi" each, the first without its space once the start is trimmed; CR LF; " kya", which
+    // the line start leaves one of the two spaces before it.
+    EXPECT_EQ(whole.size(), size_t{4} * (5 << 19) - 1 + 2 + 4);
+    EXPECT_TRUE(whole == joined);
 }
 
 // Texts of a few MiB, converted in blocks and whole: the blocks must join

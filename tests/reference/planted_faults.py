@@ -49,8 +49,6 @@ muts = [
      "_pdep_u64((kana | lineBreaks) & _bzhi_u64", "_pdep_u64(kana & _bzhi_u64"),
     ("wide: strip keeps only hiragana", "conversion/kana_filter_wide.cpp",
      " |\n                              _mm512_cmpeq_epi16_mask(firsts, _mm512_set1_epi16(0xA5));", ";"),
-    ("blocks: the whole result's buffer grows without what was written", "conversion/reading.cpp",
-     "> room) return written;  // grow the buffer first", "> room) return 0;"),
     ("blocks: spaces at a block's end trimmed as if the text ended there", "conversion/reading.cpp",
      "sink(std::string_view(begin, static_cast<size_t>(s.lastNonSpaceEnd - begin)));\n        held = static_cast<size_t>(s.out - s.lastNonSpaceEnd);",
      "sink(std::string_view(begin, static_cast<size_t>(s.lastNonSpaceEnd - begin)));\n        held = 0;"),
