@@ -53,9 +53,9 @@ muts = [
      "sink(std::string_view(begin, static_cast<size_t>(s.lastNonSpaceEnd - begin)));\n        held = static_cast<size_t>(s.out - s.lastNonSpaceEnd);",
      "sink(std::string_view(begin, static_cast<size_t>(s.lastNonSpaceEnd - begin)));\n        held = 0;"),
     ("blocks: a leading trim longer than a block stops at its end", "conversion/reading.cpp",
-     "started = s.lastNonSpaceEnd != begin;", "started = true;"),
+     "started = s.lastNonSpaceEnd != buffer;", "started = true;"),
     ("blocks: the line state lost between blocks", "conversion/reading.cpp",
-     "        s.lastNonSpaceEnd = begin;\n        if (!started) {", "        s.lastNonSpaceEnd = begin;\n        s.line = kMidLine;\n        if (!started) {"),
+     "        s.lastNonSpaceEnd = begin;\n        convertBlock(", "        s.lastNonSpaceEnd = begin;\n        s.line = kMidLine;\n        convertBlock("),
     ("blocks: strip takes a block's last byte as the text's", "conversion/kana_filter.cpp",
      "} else if (end - in < 2) {\n            return end;", "} else if (stop - in < 2) {\n            return end;"),
     ("strip: second byte '(' of a kana removed", "conversion/kana_filter.cpp",
@@ -107,6 +107,7 @@ with tempfile.TemporaryDirectory() as tmp:
         tests = run(str(build / "tests/conversion/conversion_tests"), "--gtest_filter=*OnePassTest.*", "--gtest_brief=1")
         caught = sorted({line.split()[3].rstrip(",").split("/", 1)[1] for line in tests.stdout.splitlines()
                          if line.startswith("[  FAILED  ] Paths/OnePass")})
-        print(f"{name}: {'caught by ' + ', '.join(caught) if tests.returncode else 'MISSED'}")
+        shown = ", ".join(caught[:2]) + (f" and {len(caught) - 2} more" if len(caught) > 2 else "")
+        print(f"{name}: {'caught by ' + shown if tests.returncode else 'MISSED'}")
         missed += tests.returncode == 0
     sys.exit(1 if missed else 0)
