@@ -268,6 +268,25 @@ MOXELU_INLINE void convertBlock(Scan& s, const Prepared& p, char* buffer, const 
     scanUntil(s, p.t, p.wide, stop);
 }
 
+// The bytes 0xA4 and 0xA5 in a text, summed in byte-wide totals a stretch
+// at a time so that the compiler can count many bytes per instruction.
+size_t kanaFirstBytes(std::string_view text) {
+    constexpr size_t kLanes = 64, kStretch = 255 * kLanes;  // a byte-wide total holds 255
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t count = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t stretch = std::min(text.size() - at, kStretch);
+        unsigned char totals[kLanes] = {};
+        size_t i = 0;
+        for (; i + kLanes <= stretch; i += kLanes)
+            for (size_t lane = 0; lane < kLanes; ++lane) totals[lane] += (p[at + i + lane] & 0xFE) == 0xA4;
+        for (; i < stretch; ++i) count += (p[at + i] & 0xFE) == 0xA4;
+        for (const unsigned char total : totals) count += total;
+        at += stretch;
+    }
+    return count;
+}
+
 // A bound on the result's length. Every character gives at most its longest
 // reading, or itself. For a long text a closer bound is worth a count: only
 // kana grow, by at most target.kanaGrowth each, and every kana's first byte
@@ -278,9 +297,7 @@ size_t resultBound(const Text& source, const ReadingTarget& target, size_t growt
     constexpr size_t kCountAbove = size_t{8} << 20;
     const size_t worst = source.size() * growth;
     if (worst <= kCountAbove || target.kanaGrowth < 0) return worst + kCopyWidth;
-    size_t kanaFirsts = 0;
-    for (const char c : source) kanaFirsts += (static_cast<unsigned char>(c) & 0xFE) == 0xA4;
-    return source.size() + kanaFirsts * static_cast<size_t>(target.kanaGrowth) + kCopyWidth;
+    return source.size() + kanaFirstBytes(source) * static_cast<size_t>(target.kanaGrowth) + kCopyWidth;
 }
 
 Text convert(const Text& source, const ReadingTarget& target) {
