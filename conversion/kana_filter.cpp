@@ -52,7 +52,7 @@ const unsigned char* stripUntil(const unsigned char* in, const unsigned char* st
                                 char*& o) {
     const bool wide = UseWideBlocks();
     while (in < stop) {
-        if (wide) {
+        if (wide && end - in >= 64 && wideBlockMayStart(in)) {
             in = StripWideBlocks(in, stop, end, o);
             if (in >= stop) break;
         }

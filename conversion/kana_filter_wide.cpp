@@ -17,7 +17,7 @@ MOXELU_WIDE_TARGET const unsigned char* StripWideBlocks(const unsigned char* in,
         const uint64_t lineBreaks = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(0x0A0D));
         const uint64_t units = _mm512_movepi16_mask(_mm512_slli_epi16(text, 8)) | lineBreaks;
         const unsigned count = static_cast<unsigned>(_tzcnt_u64(~units));  // 0 to 32
-        if (count == 0) break;
+        if (count < kShortestWideBlock) break;
         // Kana (first byte 0xA4 or 0xA5) and line breaks stay, whole.
         const __m512i firsts = _mm512_and_si512(text, _mm512_set1_epi16(0xFF));
         const uint64_t kana = _mm512_cmpeq_epi16_mask(firsts, _mm512_set1_epi16(0xA4)) |

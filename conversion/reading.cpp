@@ -214,9 +214,18 @@ MOXELU_INLINE void trimLeading(Scan& s, const Tables& t, char* buffer, const uns
 // Converts from s.in on until it reaches `stop`, which is the text's end or
 // lies far enough before it for every look ahead.
 MOXELU_INLINE void scanUntil(Scan& s, const Tables& t, const WideTables* wide, const unsigned char* stop) {
+    // Blocks are tried only once a run has begun (a wide table implies a run
+    // table), so that text with short runs, or none, goes on step by step
+    // at its own speed.
     if (wide)
-        while (s.in < stop && s.end - s.in >= kWideWindow)
-            if (!StepWideBlocks(s, *wide, stop) && !(t.run && stepRun(s, t))) step(s, t);
+        while (s.in < stop && s.end - s.in >= kWideWindow) {
+            if (!stepRun(s, t)) {
+                step(s, t);
+            } else if (wideBlockMayStart(s.in)) {
+                Scan blocks = s;  // a copy goes to the blocks, so that s itself can stay in registers
+                if (StepWideBlocks(blocks, *wide, stop)) s = blocks;
+            }
+        }
     if (t.run)
         while (s.in < stop && s.end - s.in >= kRunWindow)
             if (!stepRun(s, t)) step(s, t);

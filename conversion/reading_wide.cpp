@@ -186,7 +186,7 @@ MOXELU_WIDE_TARGET inline __attribute__((always_inline)) bool stepBlock(Scan& s,
     const unsigned decided = count < 32 ? count : 31;
     const uint64_t live = _bzhi_u64(~0ull, count);
     const uint64_t fullWidthSpaces = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(static_cast<short>(0xA1A1)));
-    if (decided == 0 || (fullWidthSpaces & live) != 0) return false;
+    if (decided < kShortestWideBlock || (fullWidthSpaces & live) != 0) return false;
 
     const __m512i firsts = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kEvenBytes), text);
     const __m512i seconds = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kOddBytes), text);

@@ -8,6 +8,9 @@
 #define MOXELU_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 #endif
 
+#include <cstdint>
+#include <cstring>
+
 namespace moxelu {
 
 // Whether this processor has the instructions the wide blocks use.
@@ -18,5 +21,20 @@ bool WideBlocksSupported();
 extern bool wideBlocksAllowed;
 
 inline bool UseWideBlocks() { return wideBlocksAllowed && WideBlocksSupported(); }
+
+// Fewer characters in step than this are left to the step by step path,
+// which takes a short run for less than a block costs.
+constexpr unsigned kShortestWideBlock = 8;
+
+// Whether the eight characters from p on are two-byte ones, as a block wants
+// them: a cheap look before a block's call, so that text with short runs,
+// or none, goes on step by step at its own speed. p must have 16 bytes.
+inline bool wideBlockMayStart(const unsigned char* p) {
+    constexpr uint64_t kFirstBytes = 0x0080008000800080;  // the top bits of bytes 0, 2, 4 and 6
+    uint64_t low, high;
+    std::memcpy(&low, p, sizeof low);
+    std::memcpy(&high, p + 8, sizeof high);
+    return (low & high & kFirstBytes) == kFirstBytes;
+}
 
 }  // namespace moxelu
