@@ -30,6 +30,14 @@ unsigned idOf(std::vector<uint32_t>& entry, unsigned key, int shift, unsigned& c
 
 }  // namespace
 
+bool KanaInKanaRows(const KanaLookup& lookup, unsigned lowestSecond) {
+    for (unsigned key = 0; key < lookup.entry.size(); ++key) {
+        const unsigned first = 0x80 + (key >> 8), second = key & 0xFF;
+        if (lookup.entry[key] != 0 && ((first != 0xA4 && first != 0xA5) || second < lowestSecond)) return false;
+    }
+    return true;
+}
+
 void BuildKanaLookup(const KanaTables& tables) {
     KanaLookup lookup;
     lookup.entry.assign(kCharKeys, 0);

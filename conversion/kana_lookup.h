@@ -31,6 +31,10 @@ inline unsigned singleRowPlusOne(uint32_t entry) { return entry & 0xFFFF; }
 inline unsigned pairBeginPlusOne(uint32_t entry) { return entry >> 16 & 0xFF; }
 inline unsigned pairEndPlusOne(uint32_t entry) { return entry >> 24; }
 
+// Whether every kana the lookup knows has the first byte 0xA4 or 0xA5 (the
+// hiragana and katakana rows) and a second byte of at least lowestSecond.
+bool KanaInKanaRows(const KanaLookup& lookup, unsigned lowestSecond);
+
 // Program-wide, like the tables it is built from.
 extern KanaLookup kanaLookup;
 

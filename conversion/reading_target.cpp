@@ -24,10 +24,7 @@ uint64_t wordOf(const Reading& r) {
 }
 
 int kanaGrowthOf(const KanaLookup& lookup, const ReadingTarget& target) {
-    for (unsigned key = 0; key < lookup.entry.size(); ++key) {
-        const unsigned first = 0x80 + (key >> 8);
-        if (lookup.entry[key] != 0 && first != 0xA4 && first != 0xA5) return -1;
-    }
+    if (!KanaInKanaRows(lookup, 0)) return -1;
     size_t growth = 0;
     for (const Reading& r : target.singles) growth = std::max<size_t>(growth, r.length > 2 ? r.length - 2 : 0);
     for (const Reading& r : target.pairs) growth = std::max<size_t>(growth, r.length > 4 ? (r.length - 3) / 2 : 0);

@@ -4,7 +4,6 @@
 
 #include "reading_target.h"
 
-
 namespace moxelu {
 
 bool wideBlocksAllowed = true;
@@ -42,10 +41,7 @@ std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const Read
     // Every kana must lie where the kana tables reach, and every reading fit
     // a block: singles in four bytes, pairs in eight, none empty, since a
     // block drops a line start's space from the reading after CR LF.
-    for (unsigned key = 0; key < kCharKeys; ++key) {
-        const unsigned first = 0x80 + (key >> 8), second = key & 0xFF;
-        if (lookup.entry[key] != 0 && ((first != 0xA4 && first != 0xA5) || second < kSecondBase)) return std::nullopt;
-    }
+    if (!KanaInKanaRows(lookup, kSecondBase)) return std::nullopt;
     for (const Reading& r : target.singles)
         if (r.length == 0 || r.length > 4) return std::nullopt;
     for (const Reading& r : target.pairs)
