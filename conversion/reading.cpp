@@ -18,7 +18,6 @@ namespace moxelu {
 
 namespace {
 
-constexpr unsigned char kSpace = 0x20;
 constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // 0xA1 0xA1 is the full-width space
 constexpr ptrdiff_t kRunWindow = 16;  // bytes that must remain for the run-of-four path
 
@@ -43,11 +42,6 @@ struct Tables {
     const ShortReading* pairWords;
 };
 
-// The scan's steps are inlined into one loop, so that the compiler can keep
-// the scan's state and tables in registers rather than reload them after
-// every write to the output.
-#define MOXELU_INLINE inline __attribute__((always_inline))
-
 MOXELU_INLINE void emit(Scan& s, Reading r) {
     const char* bytes = r.bytes;
     uint32_t length = r.length;
@@ -67,17 +61,7 @@ MOXELU_INLINE void emit(Scan& s, Reading r) {
 MOXELU_INLINE void step(Scan& s, const Tables& t) {
     const unsigned char c = s.in[0];
     if (c < 0x80) {
-        s.in += 1;
-        if (c == kSpace) {
-            if (s.line == kAfterCRLF) {
-                s.line = kMidLine;
-                return;
-            }
-        } else {
-            s.lastNonSpaceEnd = s.out + 1;
-        }
-        s.line = c == '\r' ? kAfterCR : (c == '\n' && s.line == kAfterCR ? kAfterCRLF : kMidLine);
-        *s.out++ = static_cast<char>(c);
+        stepAscii(s);
         return;
     }
     if (s.end - s.in < 2) {  // a broken character at the end: trimming drops it

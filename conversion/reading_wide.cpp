@@ -170,19 +170,21 @@ inline void flushCarry(Scan& s, const WideTables& w, Carry& carry) {
     carry.taken = 0;
 }
 
-// One block; false, with nothing done, where the text at s.in is not for one.
-MOXELU_WIDE_TARGET inline __attribute__((always_inline)) bool stepBlock(Scan& s, const WideTables& w, Carry& carry) {
+// One block: the characters it took, or 0, with nothing done, where fewer
+// than `shortest` at s.in are for one.
+MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w, Carry& carry, unsigned shortest) {
     const __m512i text = _mm512_loadu_si512(s.in);
     // How far the block reaches depends on these few steps alone, so that the
     // next block's read need not wait for the look-ups.
+    // A full-width space ends a block too: it is a space to the trim.
     const uint64_t lineBreaks = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(0x0A0D));
     const uint64_t units = _mm512_movepi16_mask(_mm512_slli_epi16(text, 8)) | lineBreaks;
-    const unsigned count = static_cast<unsigned>(_tzcnt_u64(~units));  // 0 to 32 characters from s.in
+    const uint64_t fullWidthSpaces = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(static_cast<short>(0xA1A1)));
+    const unsigned count = static_cast<unsigned>(_tzcnt_u64(~units | fullWidthSpaces));  // 0 to 32 characters
     // The last one is only looked at, for a syllable begun before it.
     const unsigned decided = count < 32 ? count : 31;
     const uint64_t live = _bzhi_u64(~0ull, count);
-    const uint64_t fullWidthSpaces = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(static_cast<short>(0xA1A1)));
-    if (decided < kShortestWideBlock || (fullWidthSpaces & live) != 0) return false;
+    if (decided < shortest) return 0;
 
     const __m512i firsts = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kEvenBytes), text);
     const __m512i seconds = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kOddBytes), text);
@@ -238,16 +240,43 @@ MOXELU_WIDE_TARGET inline __attribute__((always_inline)) bool stepBlock(Scan& s,
     s.lastNonSpaceEnd = s.out;
     carry.taken = static_cast<unsigned>(pairs >> 30 & 1);
     carry.row = static_cast<uint8_t>(_mm_extract_epi8(_mm512_extracti32x4_epi32(row, 1), 14));  // byte 30
-    return true;
+    return decided;
 }
 
 }  // namespace
 
+// Between blocks, ASCII other than CR LF and full-width spaces are taken one
+// at a time, as the step by step path takes them, so that a space or a word
+// in running text does not end the blocks. A longer stretch of them does, and
+// so do short blocks one after another, which the step by step path takes
+// for less.
+constexpr unsigned kLongestStepsBetweenBlocks = 16;
+constexpr unsigned kMostShortBlocksInARow = 2;
+
 MOXELU_WIDE_TARGET bool StepWideBlocks(Scan& scan, const WideTables& w, const unsigned char* stop) {
     Scan s = scan;  // a local copy, which the blocks' writes to the output cannot alias
     Carry carry{0, 0};
-    if (s.in >= stop || s.end - s.in < kWideWindow || !stepBlock(s, w, carry)) return false;
-    while (s.in < stop && s.end - s.in >= kWideWindow && stepBlock(s, w, carry)) {
+    if (s.in >= stop || s.end - s.in < kWideWindow || !stepBlock(s, w, carry, kShortestWideBlock)) return false;
+    unsigned steps = 0;        // characters taken one at a time since the last block
+    unsigned shortBlocks = 0;  // blocks in a row that took fewer than kShortestWideBlock
+    while (s.in < stop && s.end - s.in >= kWideWindow) {
+        // A carried character is a kana, so it always goes to the next block.
+        const unsigned char c = s.in[0];
+        if (c < 0x80 && !(c == '\r' && s.in[1] == '\n')) {
+            if (++steps > kLongestStepsBetweenBlocks) break;
+            stepAscii(s);
+        } else if (c == 0xA1 && s.in[1] == 0xA1) {
+            if (++steps > kLongestStepsBetweenBlocks) break;
+            std::memcpy(s.out, s.in, 2);  // kept, but as a space it does not end the text so far
+            s.out += 2;
+            s.in += 2;
+            s.line = kMidLine;
+        } else {
+            const unsigned taken = stepBlock(s, w, carry, 1);  // a two-byte character or CR LF at least
+            shortBlocks = taken < kShortestWideBlock ? shortBlocks + 1 : 0;
+            if (taken == 0 || shortBlocks == kMostShortBlocksInARow) break;
+            steps = 0;
+        }
     }
     flushCarry(s, w, carry);
     scan = s;

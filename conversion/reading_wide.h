@@ -1,7 +1,8 @@
 // The reading conversion's wide blocks: on processors with the 512-bit
 // vector instructions, thirty-one characters at a time decided by table
 // look-ups held in vector registers, for runs of two-byte characters and
-// CR LF. Everything else is left to the step by step path.
+// CR LF, with the odd ASCII character or full-width space between them taken
+// one at a time. Everything else is left to the step by step path.
 #pragma once
 
 #include <array>
@@ -45,9 +46,9 @@ std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const Read
 // Bytes that must remain from s.in for a block: it reads 64 and writes up to 128.
 constexpr long kWideWindow = 256;
 
-// Converts blocks of up to thirty-two characters from s.in on while the
-// text there is for them, kWideWindow bytes remain and s.in is before
-// `stop`; false where it took none.
+// Converts blocks of up to thirty-two characters from s.in on, and what lies
+// between them, while the text there is for them, kWideWindow bytes remain
+// and s.in is before `stop`; false where it took none.
 bool StepWideBlocks(Scan& s, const WideTables& w, const unsigned char* stop);
 
 }  // namespace moxelu

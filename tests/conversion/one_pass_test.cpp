@@ -123,9 +123,10 @@ TEST_P(OnePassTest, SameAsLiteralOnLongTexts) {
     for (int round = 0; round < 1500; ++round) {
         const int pieces = std::uniform_int_distribution<int>(100, 700)(random);
         Text source = runText(random, pieces, std::uniform_int_distribution<int>(0, 60)(random));
-        // Now and then full-width spaces to the end, more than a block takes.
+        // Now and then spaces of both widths to the end, more than a block takes.
         if (round % 8 == 0)
-            for (int i = std::uniform_int_distribution<int>(100, 200)(random); i > 0; --i) source += "\xA1\xA1";
+            for (int i = std::uniform_int_distribution<int>(100, 200)(random); i > 0; --i)
+                source += std::uniform_int_distribution<int>(0, 3)(random) ? "\xA1\xA1" : " ";
         expectSameAsLiteral(source);
         if (HasFatalFailure()) return;
     }
