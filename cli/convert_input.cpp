@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <optional>
+#include <system_error>
 
 #include "cp936_map.h"
 #include "kana_filter.h"
@@ -93,9 +95,37 @@ std::optional<std::string> zeroByteError(std::string_view input) {
 
 }  // namespace
 
+// Input longer than this has its zero bytes looked for on a second thread
+// while the first block converts; that block then waits for the answer.
+constexpr size_t kCheckBesideFrom = size_t{1} << 20;
+
+using ZeroByteCheck = std::future<std::optional<std::string>>;
+
+// The check on a thread of its own, or none where no thread is to be had.
+ZeroByteCheck checkBeside(std::string_view input) {
+    try {
+        return std::async(std::launch::async, [input] { return zeroByteError(input); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 std::expected<void, std::string> ConvertGbk(std::string_view input, Mode mode, const BlockSink& sink) {
-    if (auto zero = zeroByteError(input)) return std::unexpected(*zero);
-    convertInBlocks(input, mode, sink);
+    ZeroByteCheck check = input.size() >= kCheckBesideFrom ? checkBeside(input) : ZeroByteCheck();
+    if (!check.valid())
+        if (auto zero = zeroByteError(input)) return std::unexpected(*zero);
+
+    struct ZeroByteFound {};  // ends the conversion: nothing of it is wanted
+    std::optional<std::string> zero;
+    try {
+        convertInBlocks(input, mode, [&](std::string_view block) {
+            if (check.valid() && (zero = check.get())) throw ZeroByteFound();
+            sink(block);
+        });
+    } catch (const ZeroByteFound&) {
+        return std::unexpected(*zero);
+    }
+    if (check.valid() && (zero = check.get())) return std::unexpected(*zero);  // no block came
     return {};
 }
 
