@@ -135,6 +135,7 @@ std::expected<void, std::string> ConvertInput(std::string input, Mode mode, Enco
     auto converted = convertUtf8(std::move(input), mode);
     if (!converted) return std::unexpected(converted.error());
     sink(*converted);
+    sink({});
     return {};
 }
 

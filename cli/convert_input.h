@@ -10,8 +10,9 @@
 namespace moxelu::cli {
 
 // Converts the whole input, handing the output bytes to `sink` a block at a
-// time, or returns a message saying what is wrong with the input. Nothing
-// reaches the sink unless all of the input is sound.
+// time, as the conversion's own blocks come (an empty one last), or returns a
+// message saying what is wrong with the input. Nothing reaches the sink
+// unless all of the input is sound.
 std::expected<void, std::string> ConvertInput(std::string input, Mode mode, Encoding encoding, const BlockSink& sink);
 
 // Code page 936 input as ConvertInput takes it, from bytes held elsewhere.

@@ -7,7 +7,9 @@
 #include <new>
 #include <span>
 #include <string>
+#include <system_error>
 
+#include "block_writer.h"
 #include "convert_input.h"
 #include "file_io.h"
 #include "options.h"
@@ -94,9 +96,16 @@ int run(std::span<const char* const> args) {
     auto input = readInput(options->file, options->encoding == Encoding::Gbk);
     if (!input) return fail(input.error());
     // All of the input is read and checked before the first byte goes out;
-    // the output then goes out a block at a time as it is converted.
+    // the output then goes out a block at a time as it is converted, written
+    // on a second thread while the next block converts where one is to be had.
+    std::optional<BlockWriter> writer;
+    try {
+        writer.emplace(STDOUT_FILENO);
+    } catch (const std::system_error&) {
+    }
     int writeError = 0;
     const moxelu::BlockSink write = [&](std::string_view block) {
+        if (writer) return writer->write(block);
         if (writeError != 0) return;
         if (auto written = WriteAll(STDOUT_FILENO, block); !written) writeError = written.error();
     };
@@ -107,6 +116,7 @@ int run(std::span<const char* const> args) {
     const auto converted = input->mapped
                                ? ConvertGbk(input->mapped->bytes(), options->mode, write)
                                : ConvertInput(std::move(input->read), options->mode, options->encoding, write);
+    if (writer) writeError = writer->finish();
     if (!converted) return fail(converted.error());
     if (writeError != 0) return fail(std::string("cannot write the output: ") + std::strerror(writeError));
     return 0;

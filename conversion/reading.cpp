@@ -310,24 +310,26 @@ void convertInBlocks(std::string_view source, const ReadingTarget& target, const
     const Prepared p = prepare(target);
     const auto* in = reinterpret_cast<const unsigned char*>(source.data());
     Scan s{in, in + source.size(), nullptr, nullptr, kMidLine, false};
-    Text buffer;
-    bool started = false;  // a non-space has been written: the leading trim is over
-    size_t held = 0;       // spaces written after the last non-space, kept at the buffer's start
-    for (;;) {
+    Text buffers[2];        // blocks go to each in turn, so that the last one stays readable
+    std::string_view held;  // spaces written after the last non-space, at the end of the last block
+    bool started = false;   // a non-space has been written: the leading trim is over
+    for (int turn = 0;; turn ^= 1) {
         const unsigned char* stop = blockStop(s);
-        buffer.resize(held + blockRoom(s, stop, p.growth));
+        Text& buffer = buffers[turn];
+        growBlockBuffer(buffer, held.size() + blockRoom(s, stop, p.growth));
         char* begin = buffer.data();
-        s.out = begin + held;
+        std::copy(held.begin(), held.end(), begin);
+        s.out = begin + held.size();
         s.lastNonSpaceEnd = begin;
         convertBlock(s, p, begin, stop, started);
         if (stop == s.end) {
             sink(std::string_view(begin, static_cast<size_t>(trimmedEnd(s) - begin)));
+            sink({});
             return;
         }
         // Spaces at the block's end go out only once something follows them.
         sink(std::string_view(begin, static_cast<size_t>(s.lastNonSpaceEnd - begin)));
-        held = static_cast<size_t>(s.out - s.lastNonSpaceEnd);
-        std::memmove(begin, s.lastNonSpaceEnd, held);
+        held = std::string_view(s.lastNonSpaceEnd, static_cast<size_t>(s.out - s.lastNonSpaceEnd));
     }
 }
 

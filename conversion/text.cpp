@@ -124,4 +124,8 @@ Text bytesToText(const Bytes& data) {
     return Text(data.begin(), zero);
 }
 
+void growBlockBuffer(std::string& buffer, size_t size) {
+    if (buffer.size() < size) buffer.resize_and_overwrite(size, [](char*, size_t n) { return n; });
+}
+
 }  // namespace moxelu

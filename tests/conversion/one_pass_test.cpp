@@ -179,7 +179,8 @@ TEST_P(OnePassTest, LongResultFillsItsCountedBound) {
 // Texts of a few MiB, converted in blocks and whole: the blocks must join
 // into the whole result, whatever falls at their seams (syllables, line
 // starts, spaces held back at a block's end, a leading or trailing trim
-// longer than a block).
+// longer than a block). Each block must still read the same when the next
+// comes, as a writer may still be writing it then, and an empty one ends them.
 TEST_P(OnePassTest, BlocksJoinIntoTheWholeResult) {
     std::mt19937 random(20261213);
     const Text spaces(1536 << 10, ' ');
@@ -204,13 +205,18 @@ TEST_P(OnePassTest, BlocksJoinIntoTheWholeResult) {
                            {StripToKana, StripToKanaInBlocks}};
         for (const auto& c : conversions) {
             Text joined;
-            int blocks = 0;
+            int blocks = 0, changedBeforeTheNext = 0;
+            std::string_view last;
             c.inBlocks(source, [&](std::string_view block) {
+                if (last != std::string_view(joined).substr(joined.size() - last.size())) ++changedBeforeTheNext;
                 joined += block;
+                last = block;
                 ++blocks;
             });
             const Text whole = c.whole(source);
-            EXPECT_GT(blocks, 1);
+            EXPECT_GT(blocks, 2);
+            EXPECT_EQ(changedBeforeTheNext, 0);
+            EXPECT_TRUE(last.empty());
             if (joined == whole) continue;
             size_t at = 0;
             while (at < joined.size() && at < whole.size() && joined[at] == whole[at]) ++at;
