@@ -1,6 +1,7 @@
 // moxelu-convert: the kana conversion of Moxelu on the command line.
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,13 @@ struct Input {
 // read: that is said and the run fails, rather than dying by the signal.
 std::string mappedFileShrunk;  // the message, written before the pages are read
 
+std::atomic_flag mappedFileShrinkSeen = ATOMIC_FLAG_INIT;
+
 extern "C" void onMappedFileShrunk(int) {
+    // Threads that read the file at once each get the signal: one says so
+    // and ends the run, the others wait for that.
+    if (mappedFileShrinkSeen.test_and_set())
+        for (;;) pause();
     const ssize_t written = write(STDERR_FILENO, mappedFileShrunk.data(), mappedFileShrunk.size());
     (void)written;
     _exit(kExitFailure);
