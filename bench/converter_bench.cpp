@@ -1,0 +1,81 @@
+// moxelu-convert as a whole process on a 16 MiB code page 936 file, its
+// output going to a file: start, read, convert, write. Beside it, a process
+// that only reads the file and writes it out again (dd with 1 MiB blocks),
+// and iconv turning the same file from GBK into UTF-8.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sample_text.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kDirectory = MOXELU_BENCH_DIRECTORY;
+
+const std::string& sampleFile() {
+    static const std::string path = [] {
+        const std::string file = kDirectory + "/sample-16MiB.txt";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << SampleText(size_t{16} << 20);
+        return file;
+    }();
+    return path;
+}
+
+// Runs the command with its output going to a file emptied beforehand, as a
+// shell's > would; the time is from the start of the process to its end.
+double secondsToRun(std::vector<std::string> command) {
+    const int out = open((kDirectory + "/process-output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) throw std::runtime_error("cannot open the output file");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int status = 0;
+    if (spawned == 0) waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+
+    posix_spawn_file_actions_destroy(&actions);
+    close(out);
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("failed: " + command[0]);
+    return std::chrono::duration<double>(end - start).count();
+}
+
+void run(benchmark::State& state, const std::vector<std::string>& command) {
+    for (auto _ : state) state.SetIterationTime(secondsToRun(command));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (int64_t{16} << 20));
+}
+
+void converter(benchmark::State& state, const char* mode) {
+    run(state, {MOXELU_CONVERTER, mode, "--encoding", "gbk", sampleFile()});
+}
+
+void readWriteOnly(benchmark::State& state) { run(state, {"dd", "if=" + sampleFile(), "bs=1M", "status=none"}); }
+
+void iconvGbkToUtf8(benchmark::State& state) { run(state, {"iconv", "-f", "GBK", "-t", "UTF-8", sampleFile()}); }
+
+}  // namespace
+
+BENCHMARK_CAPTURE(converter, romaji, "romaji")->Name("Process/Romaji")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(converter, homophones, "homophones")->Name("Process/Homophones")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(converter, strip, "strip")->Name("Process/Strip")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(readWriteOnly)->Name("Process/ReadWriteOnly")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(iconvGbkToUtf8)->Name("Process/IconvGbkToUtf8")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
