@@ -40,12 +40,16 @@ std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const Read
         return std::nullopt;
     // Every kana must lie where the kana tables reach, and every reading fit
     // a block: singles in four bytes, pairs in eight, none empty, since a
-    // block drops a line start's space from the reading after CR LF.
+    // block drops a line start's space from the reading after CR LF, and
+    // none with a zero byte, since a block writes the bytes that are not zero.
     if (!KanaInKanaRows(lookup, kSecondBase)) return std::nullopt;
+    const auto fits = [](const Reading& r, uint32_t longest) {
+        return r.length != 0 && r.length <= longest && std::memchr(r.bytes, 0, r.length) == nullptr;
+    };
     for (const Reading& r : target.singles)
-        if (r.length == 0 || r.length > 4) return std::nullopt;
+        if (!fits(r, 4)) return std::nullopt;
     for (const Reading& r : target.pairs)
-        if (r.length == 0 || r.length > 8) return std::nullopt;
+        if (!fits(r, 8)) return std::nullopt;
 
     // One table serves both scripts: a hiragana and the katakana with the
     // same second byte must read alike and play the same part in syllables.
@@ -63,7 +67,6 @@ std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const Read
         if (h.begin != 0 && h.end != 0) return std::nullopt;
         if (h.reading) {
             for (unsigned b = 0; b < h.reading->length; ++b) w.bytes[b][i] = static_cast<uint8_t>(h.reading->bytes[b]);
-            w.length[i] = static_cast<uint8_t>(h.reading->length);
         }
         if (h.begin != 0 && ++begins > kMaxBegins) return std::nullopt;
         if (h.end != 0 && ++ends > kMaxEnds) return std::nullopt;
@@ -114,14 +117,6 @@ constexpr ByteIndex shifted(int shift) {
     return index;
 }
 
-// For slots of four bytes per character, starting at character `first`:
-// the character each slot byte belongs to.
-constexpr ByteIndex slotOwners(int first) {
-    ByteIndex index{};
-    for (int j = 0; j < 64; ++j) index[j] = static_cast<uint8_t>(first + j / 4);
-    return index;
-}
-
 // Slot byte k of a character comes from the k-th of four vectors of one byte
 // per character, held two to a register: bytes 0 and 1 in the first (at 0
 // and 32), bytes 2 and 3 in the second (at 64 and 96, as two-register
@@ -141,7 +136,6 @@ constexpr ByteIndex everyOther(int offset) {
 
 constexpr ByteIndex kNext = shifted(1), kPrevious = shifted(-1);
 constexpr ByteIndex kEvenBytes = everyOther(0), kOddBytes = everyOther(1);
-constexpr ByteIndex kSlotOwners[2] = {slotOwners(0), slotOwners(16)};
 constexpr ByteIndex kSlotBytes[2] = {slotBytes(0), slotBytes(16)};
 
 MOXELU_WIDE_TARGET inline __m512i load(const ByteIndex& index) { return _mm512_loadu_si512(index.data()); }
@@ -192,8 +186,8 @@ MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w
     const __mmask64 kanaRows = (_mm512_cmpeq_epi8_mask(firsts, _mm512_set1_epi8(static_cast<char>(0xA4))) | katakana) &
                                _mm512_cmpge_epu8_mask(seconds, _mm512_set1_epi8(static_cast<char>(kSecondBase))) & live;
     const __m512i index = _mm512_sub_epi8(seconds, _mm512_set1_epi8(static_cast<char>(kSecondBase)));
-    const __m512i readingLength = lookUp(w.length, index);
-    const __mmask64 read = _mm512_mask_test_epi8_mask(kanaRows, readingLength, readingLength);
+    const __m512i readingStart = lookUp(w.bytes[0], index);
+    const __mmask64 read = _mm512_mask_test_epi8_mask(kanaRows, readingStart, readingStart);
 
     // Contracted syllables: a character's begin code with the next one's end, in the same script.
     const __m512i code = _mm512_maskz_mov_epi8(kanaRows, lookUp(w.pairCode, index));
@@ -213,25 +207,26 @@ MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w
     __m512i slotBytes[4];
     for (int k = 0; k < 4; ++k) {
         const __m512i self = k == 0 ? firsts : k == 1 ? seconds : _mm512_setzero_si512();
-        const __m512i b = _mm512_mask_blend_epi8(read, self, lookUp(w.bytes[k], index));
+        const __m512i b = _mm512_mask_blend_epi8(read, self, k == 0 ? readingStart : lookUp(w.bytes[k], index));
         slotBytes[k] = _mm512_mask_blend_epi8(pairs | taken, b, lookUp(w.pairBytes[k], pairAt));
     }
-    __m512i length = _mm512_mask_blend_epi8(read, _mm512_set1_epi8(2), readingLength);
-    length = _mm512_mask_blend_epi8(pairs | taken, length, lookUp(w.pairLength, pairAt));
-    length = _mm512_maskz_mov_epi8(_bzhi_u64(~0ull, decided), length);
 
     // A reading that begins a line loses its first space.
     const __mmask64 lineStarts = (lineBreaks & live) << 1 | (s.line == kAfterCRLF ? 1 : 0);
     const uint64_t drops = _mm512_mask_cmpeq_epi8_mask(lineStarts & ~taken, slotBytes[0], _mm512_set1_epi8(' '));
 
-    // Four bytes per character, sixteen characters to a vector, then only the bytes written.
+    // Four bytes per character, sixteen characters to a vector, then only the
+    // bytes written: neither a text nor a reading holds a zero byte, so the
+    // bytes that are not zero, of the decided characters.
     const __m512i low = _mm512_inserti64x4(slotBytes[0], _mm512_castsi512_si256(slotBytes[1]), 1);
     const __m512i high = _mm512_inserti64x4(slotBytes[2], _mm512_castsi512_si256(slotBytes[3]), 1);
+    const uint64_t decidedMask = _bzhi_u64(~0ull, decided);
     for (int half = 0; half < 2; ++half) {
+        constexpr uint64_t kSlotFirsts = 0x1111111111111111;  // each character's first of four slot bytes
         const __m512i slots = _mm512_permutex2var_epi8(low, load(kSlotBytes[half]), high);
-        const __m512i slotLength = _mm512_permutexvar_epi8(load(kSlotOwners[half]), length);
-        __mmask64 keep = _mm512_cmplt_epu8_mask(_mm512_set1_epi32(0x03020100), slotLength);
-        keep &= ~_pdep_u64(drops >> 16 * half, 0x1111111111111111);
+        const uint64_t decidedSlots = _pdep_u64(decidedMask >> 16 * half, kSlotFirsts) * 0xF;
+        const uint64_t droppedSlots = _pdep_u64(drops >> 16 * half, kSlotFirsts);
+        const __mmask64 keep = _mm512_test_epi8_mask(slots, slots) & decidedSlots & ~droppedSlots;
         _mm512_storeu_si512(s.out, _mm512_maskz_compress_epi8(keep, slots));
         s.out += _mm_popcnt_u64(keep);
     }

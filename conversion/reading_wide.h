@@ -24,17 +24,16 @@ constexpr unsigned kPairRows = 64;  // contracted syllables a block can tell apa
 
 struct WideTables {
     // By second byte - 0xA1, the same for hiragana (0xA4) and katakana
-    // (0xA5): the four bytes of the single reading, its length (0 where
-    // there is none and the character stays itself), and the syllable code,
-    // bits 2-5 the character's ordinal + 1 among those that begin a
-    // contracted syllable, bits 0-1 among those that end one.
+    // (0xA5): the four bytes of the single reading, zero past its end (all
+    // zero where there is none and the character stays itself), and the
+    // syllable code, bits 2-5 the character's ordinal + 1 among those that
+    // begin a contracted syllable, bits 0-1 among those that end one.
     ByteTable bytes[4];
-    ByteTable length;
     ByteTable pairCode;
     // By begin code | end ordinal: the contracted syllable's row, or 0xFF.
     ByteTable pairRow;
     // By row, the pair reading's first four bytes and their length; by
-    // kPairRows + row, the rest.
+    // kPairRows + row, the rest; zero past the reading's end.
     ByteTable pairBytes[4];
     ByteTable pairLength;
 };

@@ -49,6 +49,8 @@ muts = [
      "s.in += 2;\n            s.line = kMidLine;", "s.in += 2;"),
     ("wide: a space between blocks ends the text so far", "conversion/reading_wide.cpp",
      "            stepAscii(s);", "            stepAscii(s);\n            s.lastNonSpaceEnd = s.out;"),
+    ("wide: characters past the decided ones written too", "conversion/reading_wide.cpp",
+     "_mm512_test_epi8_mask(slots, slots) & decidedSlots & ~droppedSlots", "_mm512_test_epi8_mask(slots, slots) & ~droppedSlots"),
     ("wide: second bytes below 0xA1 read as kana", "conversion/reading_wide.cpp",
      " &\n                               _mm512_cmpge_epu8_mask(seconds, _mm512_set1_epi8(static_cast<char>(kSecondBase)))", ""),
     ("wide: strip drops line breaks", "conversion/kana_filter_wide.cpp",
