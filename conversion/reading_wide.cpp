@@ -1,6 +1,9 @@
 #include "reading_wide.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "reading_target.h"
 
@@ -36,8 +39,7 @@ bool sameReading(const Reading* a, const Reading* b) {
 }  // namespace
 
 std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const ReadingTarget& target) {
-    if (lookup.entry.empty() || target.singles.size() != lookup.singleRows || target.pairs.size() > kPairRows)
-        return std::nullopt;
+    if (lookup.entry.empty() || target.singles.size() != lookup.singleRows) return std::nullopt;
     // Every kana must lie where the kana tables reach, and every reading fit
     // a block: singles in four bytes, pairs in eight, none empty, since a
     // block drops a line start's space from the reading after CR LF, and
@@ -48,8 +50,17 @@ std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const Read
     };
     for (const Reading& r : target.singles)
         if (!fits(r, 4)) return std::nullopt;
-    for (const Reading& r : target.pairs)
+    // Each syllable's first part, the longer ones' rest and one empty rest
+    // must fit a short table; the longer ones are numbered first.
+    std::vector<uint8_t> wideRow;
+    unsigned longer = 0;
+    for (const Reading& r : target.pairs) {
         if (!fits(r, 8)) return std::nullopt;
+        longer += r.length > 4;
+    }
+    if (target.pairs.size() + longer + 1 > std::tuple_size_v<ShortByteTable>) return std::nullopt;
+    unsigned nextLonger = 0, nextShorter = longer;
+    for (const Reading& r : target.pairs) wideRow.push_back(static_cast<uint8_t>(r.length > 4 ? nextLonger++ : nextShorter++));
 
     // One table serves both scripts: a hiragana and the katakana with the
     // same second byte must read alike and play the same part in syllables.
@@ -85,14 +96,14 @@ std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const Read
             for (int bs = 0; bs < 2; ++bs)
                 for (int es = 0; es < 2; ++es) rows[bs][es] = lookup.pairRow[parts[bs][b].begin * stride + parts[es][e].end];
             if (rows[0][0] != rows[1][1] || rows[0][1] >= 0 || rows[1][0] >= 0) return std::nullopt;
-            if (rows[0][0] >= 0) w.pairRow[beginOrdinal[b] << 2 | endOrdinal[e]] = static_cast<uint8_t>(rows[0][0]);
+            if (rows[0][0] >= 0) w.pairRow[beginOrdinal[b] << 2 | endOrdinal[e]] = wideRow[rows[0][0]];
         }
-    // A pair reading's first four bytes at its row, the rest at kPairRows + row.
+    w.restFirst = static_cast<uint8_t>(target.pairs.size());
+    w.noRest = static_cast<uint8_t>(target.pairs.size() + longer);
     for (size_t row = 0; row < target.pairs.size(); ++row) {
         const Reading& r = target.pairs[row];
-        for (unsigned b = 0; b < r.length; ++b) w.pairBytes[b % 4][row + b / 4 * kPairRows] = static_cast<uint8_t>(r.bytes[b]);
-        w.pairLength[row] = static_cast<uint8_t>(r.length < 4 ? r.length : 4);
-        w.pairLength[row + kPairRows] = static_cast<uint8_t>(r.length > 4 ? r.length - 4 : 0);
+        for (unsigned b = 0; b < r.length; ++b)
+            w.pairBytes[b % 4][wideRow[row] + (b < 4 ? 0 : w.restFirst)] = static_cast<uint8_t>(r.bytes[b]);
     }
     return w;
 }
@@ -145,6 +156,14 @@ MOXELU_WIDE_TARGET inline __m512i lookUp(const ByteTable& t, __m512i index) {
     return _mm512_permutex2var_epi8(_mm512_loadu_si512(t.data()), index, _mm512_loadu_si512(t.data() + 64));
 }
 
+// 64-entry byte look-up, which costs a processor half as much.
+MOXELU_WIDE_TARGET inline __m512i lookUp(const ShortByteTable& t, __m512i index) {
+    return _mm512_permutexvar_epi8(index, _mm512_loadu_si512(t.data()));
+}
+
+// Where in the pair tables the rest of a row's reading is.
+inline unsigned restOf(const WideTables& w, unsigned row) { return std::min<unsigned>(w.restFirst + row, w.noRest); }
+
 // A syllable begun at a block's last decided character takes the next
 // block's first: its row, for the rest of the reading.
 struct Carry {
@@ -155,9 +174,8 @@ struct Carry {
 // Writes what the carried character adds, and steps past it.
 inline void flushCarry(Scan& s, const WideTables& w, Carry& carry) {
     if (!carry.taken) return;
-    const unsigned at = kPairRows + carry.row;
-    for (int k = 0; k < 4; ++k) s.out[k] = static_cast<char>(w.pairBytes[k][at]);
-    s.out += w.pairLength[at];
+    const unsigned at = restOf(w, carry.row);
+    for (int k = 0; k < 4 && w.pairBytes[k][at] != 0; ++k) *s.out++ = static_cast<char>(w.pairBytes[k][at]);
     s.in += 2;
     s.line = kMidLine;
     s.lastNonSpaceEnd = s.out;
@@ -201,7 +219,9 @@ MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w
     // A syllable's first four bytes go where it begins, the rest where the character it takes was.
     const __m512i previousRow = _mm512_mask_set1_epi8(_mm512_permutexvar_epi8(load(kPrevious), row), 1,
                                                       static_cast<char>(carry.row));
-    const __m512i pairAt = _mm512_mask_add_epi8(row, taken, previousRow, _mm512_set1_epi8(kPairRows));
+    const __m512i restAt = _mm512_min_epu8(_mm512_add_epi8(previousRow, _mm512_set1_epi8(static_cast<char>(w.restFirst))),
+                                           _mm512_set1_epi8(static_cast<char>(w.noRest)));
+    const __m512i pairAt = _mm512_mask_blend_epi8(taken, row, restAt);
 
     // The bytes each character writes, in four vectors of one byte per character.
     __m512i slotBytes[4];

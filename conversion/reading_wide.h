@@ -17,10 +17,10 @@ namespace moxelu {
 
 struct ReadingTarget;
 
-// Byte tables of 128 entries, as one vector look-up takes them.
+// Byte tables of 128 entries, as one two-register vector look-up takes them,
+// and of 64, as a one-register look-up does.
 using ByteTable = std::array<uint8_t, 128>;
-
-constexpr unsigned kPairRows = 64;  // contracted syllables a block can tell apart
+using ShortByteTable = std::array<uint8_t, 64>;
 
 struct WideTables {
     // By second byte - 0xA1, the same for hiragana (0xA4) and katakana
@@ -30,12 +30,14 @@ struct WideTables {
     // begin a contracted syllable, bits 0-1 among those that end one.
     ByteTable bytes[4];
     ByteTable pairCode;
-    // By begin code | end ordinal: the contracted syllable's row, or 0xFF.
-    ByteTable pairRow;
-    // By row, the pair reading's first four bytes and their length; by
-    // kPairRows + row, the rest; zero past the reading's end.
-    ByteTable pairBytes[4];
-    ByteTable pairLength;
+    // By syllable code: the contracted syllable's row, or 0xFF. Rows whose
+    // reading is longer than four bytes come first.
+    ShortByteTable pairRow;
+    // By row, the pair reading's first four bytes; by restFirst + row, for
+    // the rows before noRest - restFirst, the rest of it; zero past the
+    // reading's end, and all zero at noRest.
+    ShortByteTable pairBytes[4];
+    uint8_t restFirst, noRest;
 };
 
 // The tables for a target, or nothing where its readings or the kana do not

@@ -52,14 +52,21 @@ const char* const kRunPieces[] = {
     "\xA4\xA1", "\xA4\x41", "\xA5\xFF", "\x8D\n", "\r\n", "\r\n\xA4\xAD", "\r\n\xA1\xA1"};
 constexpr size_t kRunPieceCount = sizeof kRunPieces / sizeof kRunPieces[0];
 
-// Mostly run pieces, and any piece `rare` times in a thousand.
+// Mostly run pieces and every contracted syllable of both scripts, and any
+// piece `rare` times in a thousand.
 Text runText(std::mt19937& random, int pieces, int rare) {
+    const KanaTable* const syllables[] = {&kanaTables.hiraPairs, &kanaTables.kataPairs};
     Text text;
     for (int i = 0; i < pieces; ++i) {
-        if (std::uniform_int_distribution<int>(0, 999)(random) < rare)
+        const int pick = std::uniform_int_distribution<int>(0, 999)(random);
+        if (pick < rare) {
             text += kPieces[std::uniform_int_distribution<size_t>(0, kPieceCount - 1)(random)];
-        else
+        } else if (pick < rare + 100) {
+            const KanaTable& table = *syllables[pick % 2];
+            text += table[std::uniform_int_distribution<size_t>(0, table.size() - 1)(random)];
+        } else {
             text += kRunPieces[std::uniform_int_distribution<size_t>(0, kRunPieceCount - 1)(random)];
+        }
     }
     return text;
 }
