@@ -14,7 +14,9 @@ bool wideBlocksAllowed = true;
 namespace {
 
 constexpr unsigned char kScriptFirstBytes[2] = {0xA4, 0xA5};  // hiragana, katakana
-constexpr unsigned kSecondBase = 0xA1;
+constexpr unsigned kSecondBase = 0xA1;  // no kana has a lower second byte
+// A table's index is the second byte - kIndexBase, and 0 below that: index 0 holds nothing.
+constexpr unsigned kIndexBase = kSecondBase - 1;
 constexpr uint8_t kNoRow = 0xFF;
 constexpr unsigned kMaxBegins = 15, kMaxEnds = 3;
 
@@ -25,7 +27,7 @@ struct KanaPart {
 };
 
 KanaPart partOf(const KanaLookup& lookup, const ReadingTarget& target, int script, unsigned i) {
-    const unsigned second = kSecondBase + i;
+    const unsigned second = kIndexBase + i;
     const uint32_t e = second <= 0xFF ? lookup.entry[charKey(kScriptFirstBytes[script], second)] : 0;
     return {singleRowPlusOne(e) ? &target.singles[singleRowPlusOne(e) - 1] : nullptr, pairBeginPlusOne(e),
             pairEndPlusOne(e)};
@@ -201,9 +203,9 @@ MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w
     const __m512i firsts = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kEvenBytes), text);
     const __m512i seconds = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kOddBytes), text);
     const __mmask64 katakana = _mm512_cmpeq_epi8_mask(firsts, _mm512_set1_epi8(static_cast<char>(0xA5)));
-    const __mmask64 kanaRows = (_mm512_cmpeq_epi8_mask(firsts, _mm512_set1_epi8(static_cast<char>(0xA4))) | katakana) &
-                               _mm512_cmpge_epu8_mask(seconds, _mm512_set1_epi8(static_cast<char>(kSecondBase))) & live;
-    const __m512i index = _mm512_sub_epi8(seconds, _mm512_set1_epi8(static_cast<char>(kSecondBase)));
+    const __mmask64 kanaRows = _mm512_cmpeq_epi8_mask(_mm512_and_si512(firsts, _mm512_set1_epi8(static_cast<char>(0xFE))),
+                                                      _mm512_set1_epi8(static_cast<char>(0xA4))) & live;
+    const __m512i index = _mm512_subs_epu8(seconds, _mm512_set1_epi8(static_cast<char>(kIndexBase)));
     const __m512i readingStart = lookUp(w.bytes[0], index);
     const __mmask64 read = _mm512_mask_test_epi8_mask(kanaRows, readingStart, readingStart);
 

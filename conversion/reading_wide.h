@@ -23,11 +23,12 @@ using ByteTable = std::array<uint8_t, 128>;
 using ShortByteTable = std::array<uint8_t, 64>;
 
 struct WideTables {
-    // By second byte - 0xA1, the same for hiragana (0xA4) and katakana
-    // (0xA5): the four bytes of the single reading, zero past its end (all
-    // zero where there is none and the character stays itself), and the
-    // syllable code, bits 2-5 the character's ordinal + 1 among those that
-    // begin a contracted syllable, bits 0-1 among those that end one.
+    // By second byte - 0xA0 (index 0 for any lower second byte), the same
+    // for hiragana (0xA4) and katakana (0xA5): the four bytes of the single
+    // reading, zero past its end (all zero where there is none and the
+    // character stays itself), and the syllable code, bits 2-5 the
+    // character's ordinal + 1 among those that begin a contracted syllable,
+    // bits 0-1 among those that end one.
     ByteTable bytes[4];
     ByteTable pairCode;
     // By syllable code: the contracted syllable's row, or 0xFF. Rows whose
