@@ -12,6 +12,7 @@ MOXELU_WIDE_TARGET const unsigned char* StripWideBlocks(const unsigned char* in,
                                                         const unsigned char* end, char*& out) {
     char* o = out;  // a local, which the writes through it cannot alias
     while (in < stop && end - in >= 64) {
+        prefetchAhead(in);
         const __m512i text = _mm512_loadu_si512(in);
         // Characters in step: every other byte has the top bit, or the two are CR LF.
         const uint64_t lineBreaks = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(0x0A0D));

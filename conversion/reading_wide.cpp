@@ -187,6 +187,7 @@ inline void flushCarry(Scan& s, const WideTables& w, Carry& carry) {
 // One block: the characters it took, or 0, with nothing done, where fewer
 // than `shortest` at s.in are for one.
 MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w, Carry& carry, unsigned shortest) {
+    prefetchAhead(s.in);
     const __m512i text = _mm512_loadu_si512(s.in);
     // How far the block reaches depends on these few steps alone, so that the
     // next block's read need not wait for the look-ups.

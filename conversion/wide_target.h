@@ -26,6 +26,16 @@ inline bool UseWideBlocks() { return wideBlocksAllowed && WideBlocksSupported();
 // which takes a short run for less than a block costs.
 constexpr unsigned kShortestWideBlock = 8;
 
+// Where a block ends depends on its bytes, and where the next one starts on
+// that, so a read that misses the cache would hold up every block after it:
+// blocks ask for the text this far ahead of them. A prefetch never faults,
+// past the text's end included.
+constexpr uintptr_t kWidePrefetchAhead = 1024;
+
+inline void prefetchAhead(const unsigned char* p) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + kWidePrefetchAhead));
+}
+
 // Whether the eight characters from p on are two-byte ones, as a block wants
 // them: a cheap look before a block's call, so that text with short runs,
 // or none, goes on step by step at its own speed. p must have 16 bytes.
