@@ -2,14 +2,16 @@
 # Conversion speed, measured side by side in one run: romaji, homophones and
 # the strip flow on 4 KiB, 1 MiB and 16 MiB of kana-rich text, each against
 # the literal chain of replacements, a scalar byte-copy loop and iconv's GBK
-# to UTF-8 over the same bytes. Prints medians and the ratios.
+# to UTF-8 over the same bytes; then moxelu-convert as a whole process on a
+# 16 MiB file, against a process that only reads and writes the file and
+# against iconv, their runs interleaved at random. Prints medians and ratios.
 #
-#   scripts/bench.sh [REPETITIONS]     (default 5)
+#   scripts/bench.sh [REPETITIONS]     (default 5; the processes run four times as many)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset native >/dev/null
-cmake --build --preset native -j2 --target conversion_bench >/dev/null
+cmake --build --preset native -j2 --target conversion_bench converter_bench >/dev/null
 out=build/native/bench/results.json
 build/native/bench/conversion_bench --benchmark_repetitions="${1:-5}" --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json >/dev/null
@@ -29,4 +31,19 @@ for kind in ("Romaji", "Homophones", "Strip"):
               f"{literal / t:>11.1f}x{t / copy:>9.2f}x{iconv / t:>9.2f}x")
 print("vs literal: times faster than the literal chain; vs copy: times the byte-copy loop's time;"
       " vs iconv: times faster than iconv GBK to UTF-8")
+PY
+out=build/native/bench/process-results.json
+build/native/bench/converter_bench --benchmark_repetitions="$((4 * ${1:-5}))" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+python3 - "$out" <<'PY'
+import json, sys
+runs = {b["run_name"].removesuffix("/manual_time"): b["real_time"]
+        for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+readWrite, iconv = runs["Process/ReadWriteOnly"], runs["Process/IconvGbkToUtf8"]
+print(f"\n{'16 MiB file, median':<30}{'ms':>8}{'vs read+write':>15}{'vs iconv':>10}")
+for name in ("Romaji", "Homophones", "Strip", "ReadWriteOnly", "IconvGbkToUtf8"):
+    t = runs[f"Process/{name}"]
+    print(f"{name:<30}{t:>8.1f}{t / readWrite:>14.2f}x{iconv / t:>9.2f}x")
+print("vs read+write: times a process that only reads and writes the file (dd, 1 MiB blocks);"
+      " vs iconv: times faster than iconv -f GBK -t UTF-8")
 PY
