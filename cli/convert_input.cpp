@@ -119,7 +119,7 @@ std::expected<void, std::string> ConvertGbk(std::string_view input, Mode mode, c
     std::optional<std::string> zero;
     try {
         convertInBlocks(input, mode, [&](std::string_view block) {
-            if (check.valid() && (zero = check.get())) throw ZeroByteFound();
+            if (!block.empty() && check.valid() && (zero = check.get())) throw ZeroByteFound();
             sink(block);
         });
     } catch (const ZeroByteFound&) {

@@ -112,7 +112,7 @@ void StripToKanaInBlocks(std::string_view source, const BlockSink& sink) {
         const unsigned char* stop = static_cast<size_t>(end - in) > kBlockInput + 128 ? in + kBlockInput : end;
         Text& buffer = buffers[turn ^= 1];
         // Runs end past the stop, and wide blocks write 64 bytes at a time.
-        growBlockBuffer(buffer, static_cast<size_t>(stop - in) + 128);
+        growBlockBuffer(buffer, static_cast<size_t>(stop - in) + 128, sink);
         char* o = buffer.data();
         in = stripUntil(in, stop, end, o);
         sink(std::string_view(buffer.data(), static_cast<size_t>(o - buffer.data())));

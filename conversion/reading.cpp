@@ -316,7 +316,7 @@ void convertInBlocks(std::string_view source, const ReadingTarget& target, const
     for (int turn = 0;; turn ^= 1) {
         const unsigned char* stop = blockStop(s);
         Text& buffer = buffers[turn];
-        growBlockBuffer(buffer, held.size() + blockRoom(s, stop, p.growth));
+        growBlockBuffer(buffer, held.size() + blockRoom(s, stop, p.growth), sink);
         char* begin = buffer.data();
         std::copy(held.begin(), held.end(), begin);
         s.out = begin + held.size();

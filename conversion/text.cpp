@@ -124,8 +124,10 @@ Text bytesToText(const Bytes& data) {
     return Text(data.begin(), zero);
 }
 
-void growBlockBuffer(std::string& buffer, size_t size) {
-    if (buffer.size() < size) buffer.resize_and_overwrite(size, [](char*, size_t n) { return n; });
+void growBlockBuffer(std::string& buffer, size_t size, const BlockSink& sink) {
+    if (buffer.size() >= size) return;
+    sink({});
+    buffer.resize_and_overwrite(size, [](char*, size_t n) { return n; });
 }
 
 }  // namespace moxelu

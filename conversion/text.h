@@ -19,13 +19,16 @@ using Text = std::string;
 // Bytes of any value, zero included.
 using Bytes = std::vector<unsigned char>;
 // Takes a long result a block at a time, in order; joined, the blocks are the
-// whole result, and an empty block comes last. A block stays readable until
-// the next call returns, so that it can be written out while the next is made.
+// whole result. An empty block comes last (and may come between others too).
+// A block stays readable until the next call returns, so that it can be
+// written out while the next is made.
 using BlockSink = std::function<void(std::string_view)>;
 
 // Makes `buffer` at least `size` bytes long, leaving what it holds undefined:
-// for a block buffer, whose pages are then touched only where written.
-void growBlockBuffer(std::string& buffer, size_t size);
+// for a block buffer, whose pages are then touched only where written. Before
+// it grows, `sink` takes an empty block, so that it is done with the blocks it
+// had should the allocation fail and their buffers go.
+void growBlockBuffer(std::string& buffer, size_t size, const BlockSink& sink);
 
 inline bool isLeadByte(unsigned char b) { return b >= 0x80; }
 
