@@ -103,16 +103,15 @@ Text StripToKana(const Text& source) {
 }
 
 void StripToKanaInBlocks(std::string_view source, const BlockSink& sink) {
-    constexpr size_t kBlockInput = size_t{1} << 20;
     const auto* in = reinterpret_cast<const unsigned char*>(source.data());
     const auto* end = in + source.size();
     Text buffers[2];  // blocks go to each in turn, so that the last one stays readable
     int turn = 0;
     do {
-        const unsigned char* stop = static_cast<size_t>(end - in) > kBlockInput + 128 ? in + kBlockInput : end;
+        const unsigned char* stop = blockStop(in, end);
         Text& buffer = buffers[turn ^= 1];
         // Runs end past the stop, and wide blocks write 64 bytes at a time.
-        growBlockBuffer(buffer, static_cast<size_t>(stop - in) + 128, sink);
+        growBlockBuffer(buffer, static_cast<size_t>(stop - in) + kBlockOvershoot, sink);
         char* o = buffer.data();
         in = stripUntil(in, stop, end, o);
         sink(std::string_view(buffer.data(), static_cast<size_t>(o - buffer.data())));

@@ -236,16 +236,6 @@ Prepared prepare(const ReadingTarget& target) {
             std::max<size_t>(1, (target.longest + 1) / 2)};
 }
 
-// Input bytes converted per block, and room for what a block may convert past its stop.
-constexpr size_t kBlockInput = size_t{1} << 20;
-constexpr size_t kBlockOvershoot = 128;
-
-// Where the next block stops: a block's length on, or the text's end when
-// little more than that is left.
-const unsigned char* blockStop(const Scan& s) {
-    return static_cast<size_t>(s.end - s.in) <= kBlockInput + kBlockOvershoot ? s.end : s.in + kBlockInput;
-}
-
 // The most output a block from s.in to stop may write, its stray bytes included.
 size_t blockRoom(const Scan& s, const unsigned char* stop, size_t growth) {
     return (static_cast<size_t>(stop - s.in) + kBlockOvershoot) * growth + 2 * kBlockOvershoot;
@@ -314,7 +304,7 @@ void convertInBlocks(std::string_view source, const ReadingTarget& target, const
     std::string_view held;  // spaces written after the last non-space, at the end of the last block
     bool started = false;   // a non-space has been written: the leading trim is over
     for (int turn = 0;; turn ^= 1) {
-        const unsigned char* stop = blockStop(s);
+        const unsigned char* stop = blockStop(s.in, s.end);
         Text& buffer = buffers[turn];
         growBlockBuffer(buffer, held.size() + blockRoom(s, stop, p.growth), sink);
         char* begin = buffer.data();

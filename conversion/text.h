@@ -7,6 +7,7 @@
 // character. Matches and spaces are looked for only at character starts.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,17 @@ using Bytes = std::vector<unsigned char>;
 // A block stays readable until the next call returns, so that it can be
 // written out while the next is made.
 using BlockSink = std::function<void(std::string_view)>;
+
+// Input bytes that a conversion in blocks takes a block at a time, and the
+// most it may read past a block's stop (a last run or wide block).
+constexpr size_t kBlockInput = size_t{1} << 20;
+constexpr size_t kBlockOvershoot = 128;
+
+// Where the block from `in` stops: kBlockInput on, or at `end` when little
+// more than that is left.
+inline const unsigned char* blockStop(const unsigned char* in, const unsigned char* end) {
+    return static_cast<size_t>(end - in) <= kBlockInput + kBlockOvershoot ? end : in + kBlockInput;
+}
 
 // Makes `buffer` at least `size` bytes long, leaving what it holds undefined:
 // for a block buffer, whose pages are then touched only where written. Before
