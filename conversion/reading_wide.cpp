@@ -131,19 +131,20 @@ constexpr ByteIndex shifted(int shift) {
 }
 
 // Slot byte k of a character comes from the k-th of four vectors of one byte
-// per character, held two to a register: bytes 0 and 1 in the first (at 0
-// and 32), bytes 2 and 3 in the second (at 64 and 96, as two-register
-// look-ups count).
+// per character, held two to a register for thirty-two characters: bytes 0
+// and 1 in the first (at 0 and 32), bytes 2 and 3 in the second (at 64 and
+// 96, as two-register look-ups count).
 constexpr ByteIndex slotBytes(int first) {
     ByteIndex index{};
     for (int j = 0; j < 64; ++j) index[j] = static_cast<uint8_t>(first + j / 4 + 32 * (j % 4));
     return index;
 }
 
-// Byte j picks byte 2j + offset: the first or the second bytes of 32 characters.
+// Byte j picks byte 2j + offset of two registers: the first or the second
+// bytes of 64 characters.
 constexpr ByteIndex everyOther(int offset) {
     ByteIndex index{};
-    for (int j = 0; j < 64; ++j) index[j] = static_cast<uint8_t>((2 * j + offset) & 63);
+    for (int j = 0; j < 64; ++j) index[j] = static_cast<uint8_t>((2 * j + offset) & 127);
     return index;
 }
 
@@ -184,25 +185,39 @@ inline void flushCarry(Scan& s, const WideTables& w, Carry& carry) {
     carry.taken = 0;
 }
 
+// Per two-byte lane of 64 bytes: CR LF, a two-byte character, a full-width space.
+struct Lanes {
+    uint32_t lineBreaks, units, fullWidthSpaces;
+};
+
+MOXELU_WIDE_TARGET MOXELU_INLINE Lanes lanesOf(__m512i text) {
+    const uint32_t lineBreaks = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(0x0A0D));
+    return {lineBreaks, _mm512_movepi16_mask(_mm512_slli_epi16(text, 8)) | lineBreaks,
+            _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(static_cast<short>(0xA1A1)))};
+}
+
+inline uint64_t joined(uint32_t low, uint32_t high) { return low | uint64_t{high} << 32; }
+
 // One block: the characters it took, or 0, with nothing done, where fewer
 // than `shortest` at s.in are for one.
 MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w, Carry& carry, unsigned shortest) {
     prefetchAhead(s.in);
-    const __m512i text = _mm512_loadu_si512(s.in);
+    const __m512i text[2] = {_mm512_loadu_si512(s.in), _mm512_loadu_si512(s.in + 64)};
     // How far the block reaches depends on these few steps alone, so that the
     // next block's read need not wait for the look-ups.
     // A full-width space ends a block too: it is a space to the trim.
-    const uint64_t lineBreaks = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(0x0A0D));
-    const uint64_t units = _mm512_movepi16_mask(_mm512_slli_epi16(text, 8)) | lineBreaks;
-    const uint64_t fullWidthSpaces = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(static_cast<short>(0xA1A1)));
-    const unsigned count = static_cast<unsigned>(_tzcnt_u64(~units | fullWidthSpaces));  // 0 to 32 characters
+    const Lanes low = lanesOf(text[0]), high = lanesOf(text[1]);
+    const uint64_t lineBreaks = joined(low.lineBreaks, high.lineBreaks);
+    const uint64_t units = joined(low.units, high.units);
+    const uint64_t fullWidthSpaces = joined(low.fullWidthSpaces, high.fullWidthSpaces);
+    const unsigned count = static_cast<unsigned>(_tzcnt_u64(~units | fullWidthSpaces));  // 0 to 64 characters
     // The last one is only looked at, for a syllable begun before it.
-    const unsigned decided = count < 32 ? count : 31;
+    const unsigned decided = count < 64 ? count : 63;
     const uint64_t live = _bzhi_u64(~0ull, count);
     if (decided < shortest) return 0;
 
-    const __m512i firsts = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kEvenBytes), text);
-    const __m512i seconds = _mm512_maskz_permutexvar_epi8(0xFFFFFFFF, load(kOddBytes), text);
+    const __m512i firsts = _mm512_permutex2var_epi8(text[0], load(kEvenBytes), text[1]);
+    const __m512i seconds = _mm512_permutex2var_epi8(text[0], load(kOddBytes), text[1]);
     const __mmask64 katakana = _mm512_cmpeq_epi8_mask(firsts, _mm512_set1_epi8(static_cast<char>(0xA5)));
     const __mmask64 kanaRows = _mm512_cmpeq_epi8_mask(_mm512_and_si512(firsts, _mm512_set1_epi8(static_cast<char>(0xFE))),
                                                       _mm512_set1_epi8(static_cast<char>(0xA4))) & live;
@@ -240,15 +255,20 @@ MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w
 
     // Four bytes per character, sixteen characters to a vector, then only the
     // bytes written: neither a text nor a reading holds a zero byte, so the
-    // bytes that are not zero, of the decided characters.
-    const __m512i low = _mm512_inserti64x4(slotBytes[0], _mm512_castsi512_si256(slotBytes[1]), 1);
-    const __m512i high = _mm512_inserti64x4(slotBytes[2], _mm512_castsi512_si256(slotBytes[3]), 1);
+    // bytes that are not zero, of the decided characters. Each pair of
+    // vectors takes half the characters: slot bytes 0 and 1 of them in one
+    // register, 2 and 3 in the other.
+    const __m512i pairsOfSlots[2][2] = {
+        {_mm512_inserti64x4(slotBytes[0], _mm512_castsi512_si256(slotBytes[1]), 1),
+         _mm512_inserti64x4(slotBytes[2], _mm512_castsi512_si256(slotBytes[3]), 1)},
+        {_mm512_shuffle_i64x2(slotBytes[0], slotBytes[1], 0xEE), _mm512_shuffle_i64x2(slotBytes[2], slotBytes[3], 0xEE)}};
     const uint64_t decidedMask = _bzhi_u64(~0ull, decided);
-    for (int half = 0; half < 2; ++half) {
+    for (int quarter = 0; quarter < 4; ++quarter) {
         constexpr uint64_t kSlotFirsts = 0x1111111111111111;  // each character's first of four slot bytes
-        const __m512i slots = _mm512_permutex2var_epi8(low, load(kSlotBytes[half]), high);
-        const uint64_t decidedSlots = _pdep_u64(decidedMask >> 16 * half, kSlotFirsts) * 0xF;
-        const uint64_t droppedSlots = _pdep_u64(drops >> 16 * half, kSlotFirsts);
+        const __m512i(&from)[2] = pairsOfSlots[quarter / 2];
+        const __m512i slots = _mm512_permutex2var_epi8(from[0], load(kSlotBytes[quarter % 2]), from[1]);
+        const uint64_t decidedSlots = _pdep_u64(decidedMask >> 16 * quarter, kSlotFirsts) * 0xF;
+        const uint64_t droppedSlots = _pdep_u64(drops >> 16 * quarter, kSlotFirsts);
         const __mmask64 keep = _mm512_test_epi8_mask(slots, slots) & decidedSlots & ~droppedSlots;
         _mm512_storeu_si512(s.out, _mm512_maskz_compress_epi8(keep, slots));
         s.out += _mm_popcnt_u64(keep);
@@ -256,8 +276,8 @@ MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w
     s.in += 2 * decided;
     s.line = lineBreaks >> (decided - 1) & 1 ? kAfterCRLF : kMidLine;
     s.lastNonSpaceEnd = s.out;
-    carry.taken = static_cast<unsigned>(pairs >> 30 & 1);
-    carry.row = static_cast<uint8_t>(_mm_extract_epi8(_mm512_extracti32x4_epi32(row, 1), 14));  // byte 30
+    carry.taken = static_cast<unsigned>(pairs >> 62 & 1);
+    carry.row = static_cast<uint8_t>(_mm_extract_epi8(_mm512_extracti32x4_epi32(row, 3), 14));  // byte 62
     return decided;
 }
 

@@ -1,5 +1,5 @@
 // The reading conversion's wide blocks: on processors with the 512-bit
-// vector instructions, thirty-one characters at a time decided by table
+// vector instructions, sixty-three characters at a time decided by table
 // look-ups held in vector registers, for runs of two-byte characters and
 // CR LF, with the odd ASCII character or full-width space between them taken
 // one at a time. Everything else is left to the step by step path.
@@ -45,10 +45,10 @@ struct WideTables {
 // fit them: then the step by step path takes every character.
 std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const ReadingTarget& target);
 
-// Bytes that must remain from s.in for a block: it reads 64 and writes up to 128.
+// Bytes that must remain from s.in for a block: it reads 128 and writes up to 256.
 constexpr long kWideWindow = 256;
 
-// Converts blocks of up to thirty-two characters from s.in on, and what lies
+// Converts blocks of up to sixty-four characters from s.in on, and what lies
 // between them, while the text there is for them, kWideWindow bytes remain
 // and s.in is before `stop`; false where it took none.
 bool StepWideBlocks(Scan& s, const WideTables& w, const unsigned char* stop);

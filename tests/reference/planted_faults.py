@@ -59,6 +59,15 @@ muts = [
     ("wide: second bytes below 0xA1 read as kana", "conversion/reading_wide.cpp",
      "_mm512_subs_epu8(seconds, _mm512_set1_epi8(static_cast<char>(kIndexBase)))",
      "_mm512_sub_epi8(seconds, _mm512_set1_epi8(static_cast<char>(kIndexBase)))"),
+    ("wide: a block's second 64 bytes read as its first", "conversion/reading_wide.cpp",
+     "_mm512_loadu_si512(s.in + 64)", "_mm512_loadu_si512(s.in)"),
+    ("wide: line breaks in a block's second 64 bytes missed", "conversion/reading_wide.cpp",
+     "joined(low.lineBreaks, high.lineBreaks)", "joined(low.lineBreaks, 0)"),
+    ("wide: the second half of a block's characters written as the first", "conversion/reading_wide.cpp",
+     "_mm512_shuffle_i64x2(slotBytes[0], slotBytes[1], 0xEE), _mm512_shuffle_i64x2(slotBytes[2], slotBytes[3], 0xEE)",
+     "_mm512_shuffle_i64x2(slotBytes[0], slotBytes[1], 0x44), _mm512_shuffle_i64x2(slotBytes[2], slotBytes[3], 0x44)"),
+    ("wide: a syllable begun at a block's last decided character not carried", "conversion/reading_wide.cpp",
+     "carry.taken = static_cast<unsigned>(pairs >> 62 & 1);", "carry.taken = static_cast<unsigned>(pairs >> 30 & 1);"),
     ("wide: strip drops line breaks", "conversion/kana_filter_wide.cpp",
      "_pdep_u64((kana | lineBreaks) & _bzhi_u64", "_pdep_u64(kana & _bzhi_u64"),
     ("wide: strip keeps only hiragana", "conversion/kana_filter_wide.cpp",
@@ -126,6 +135,9 @@ with tempfile.TemporaryDirectory() as tmp:
         caught = sorted({line.split()[3].rstrip(",").split("/", 1)[1] for line in tests.stdout.splitlines()
                          if line.startswith("[  FAILED  ] Paths/OnePass")})
         shown = ", ".join(caught[:2]) + (f" and {len(caught) - 2} more" if len(caught) > 2 else "")
-        print(f"{name}: {'caught by ' + shown if tests.returncode else 'MISSED'}")
+        if not tests.returncode:
+            print(f"{name}: MISSED")
+        else:
+            print(f"{name}: caught by {shown}" if caught else f"{name}: caught, the tests ended with status {tests.returncode}")
         missed += tests.returncode == 0
     sys.exit(1 if missed else 0)
