@@ -16,13 +16,16 @@ namespace moxelu::cli {
 
 namespace {
 
-void buildTables() {
+// The kana tables, for the readings; stripping goes by first bytes alone and
+// so starts without them.
+void buildTables(Mode mode) {
+    if (mode == Mode::Strip) return;
     static const bool tablesBuilt = (BuildKanaTables(), true);
     (void)tablesBuilt;
 }
 
 Text convertText(const Text& text, Mode mode) {
-    buildTables();
+    buildTables(mode);
     switch (mode) {
         case Mode::Romaji: return ConvertToRomaji(text);
         case Mode::Homophones: return ConvertToHomophones(text);
@@ -33,7 +36,7 @@ Text convertText(const Text& text, Mode mode) {
 
 // Code page 936 text straight through, a block at a time.
 void convertInBlocks(std::string_view text, Mode mode, const BlockSink& sink) {
-    buildTables();
+    buildTables(mode);
     switch (mode) {
         case Mode::Romaji: return ConvertToRomajiInBlocks(text, sink);
         case Mode::Homophones: return ConvertToHomophonesInBlocks(text, sink);
