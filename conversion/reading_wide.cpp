@@ -185,7 +185,8 @@ inline void flushCarry(Scan& s, const WideTables& w, Carry& carry) {
     carry.taken = 0;
 }
 
-// Per two-byte lane of 64 bytes: CR LF, a two-byte character, a full-width space.
+// Which two-byte lanes of 64 bytes hold CR LF, a character for a block (a
+// two-byte one, or CR LF) and a full-width space.
 struct Lanes {
     uint32_t lineBreaks, units, fullWidthSpaces;
 };
