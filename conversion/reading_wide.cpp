@@ -199,6 +199,11 @@ MOXELU_WIDE_TARGET MOXELU_INLINE Lanes lanesOf(__m512i text) {
 
 inline uint64_t joined(uint32_t low, uint32_t high) { return low | uint64_t{high} << 32; }
 
+// A block begun just before its stop takes up to 63 characters past it, and
+// the character carried into the next one: the most a conversion in blocks
+// allows for.
+static_assert(2 * 64 <= kBlockOvershoot);
+
 // One block: the characters it took, or 0, with nothing done, where fewer
 // than `shortest` at s.in are for one.
 MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w, Carry& carry, unsigned shortest) {
