@@ -183,19 +183,28 @@ void readLine(std::string_view line, const ReadSettings& settings, Output& out) 
     matchList(line, words, BuiltInCorrections(), groupEnd, listed);
 
     size_t at = 0;
-    std::string buffer;
+    std::string buffer, repeatable;  // the reading of a word of one kanji, which 々 repeats
     for (size_t i = 0; i < words.size();) {
         const size_t last = groupEnd[i] != 0 ? groupEnd[i] : i + 1;
         const size_t begin = words[i].begin, end = words[last - 1].end;
         out.plain(line.substr(at, begin - at));
         const std::string_view written = line.substr(begin, end - begin);
-        if (listed[i]) {
-            if (HoldsKanji(written) || out.style == Style::Reading)
-                readWord(written, *listed[i], out);
-            else
-                out.plain(written);
-        } else if (!words[i].reading.empty() && HoldsKanji(written)) {
-            readWord(written, ToHiragana(words[i].reading), out);
+        const bool repeat = written == "々" && begin == at && !repeatable.empty();
+        std::string reading;
+        if (listed[i])
+            reading = *listed[i];
+        else if (!words[i].reading.empty() && HoldsKanji(written))
+            reading = ToHiragana(words[i].reading);
+        else if (repeat)
+            reading = repeatable;
+        repeatable.clear();
+        if (listed[i] && !HoldsKanji(written) && out.style == Style::Furigana) {
+            out.plain(written);
+        } else if (!reading.empty()) {
+            readWord(written, reading, out);
+            size_t length;
+            const char32_t first = DecodeAt(written, 0, length);
+            if (length == written.size() && IsKanji(first)) repeatable = reading;
         } else {
             out.plain(settings.pronounced ? pronounced(words[i], written, buffer) : written);
         }
