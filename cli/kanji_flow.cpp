@@ -64,9 +64,9 @@ std::vector<std::string_view> blocksOf(std::string_view text, size_t size) {
     for (size_t at = 0; at < text.size();) {
         size_t end = text.size();
         if (text.size() - at > size) {
-            const size_t lf = text.rfind('\n', at + size - 1);
-            end = lf != std::string_view::npos && lf >= at ? lf + 1 : text.find('\n', at + size);
-            end = end == std::string_view::npos ? text.size() : std::max(end, at + 1);
+            size_t lf = text.rfind('\n', at + size - 1);
+            if (lf == std::string_view::npos || lf < at) lf = text.find('\n', at + size);
+            end = lf == std::string_view::npos ? text.size() : lf + 1;
         }
         blocks.push_back(text.substr(at, end - at));
         at = end;
