@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "utf8_chars.h"
+
 namespace moxelu::kanji {
 
 namespace {
@@ -94,7 +96,8 @@ std::vector<Word> AnalyseLine(std::string_view line) {
         if (begin > line.size() || node->length > line.size() - begin) continue;
         const std::string_view feature = node->feature ? node->feature : "";
         std::string_view reading = field(feature, 7);
-        if (reading == "*") reading = {};
+        // Symbols have themselves as their "reading"; only kana are one.
+        if (!IsAllKana(reading)) reading = {};
         const std::string_view pronunciation = field(feature, 8);
         words.push_back(Word{begin, begin + node->length, std::string(reading), kindOf(feature),
                              pronunciation.ends_with("ワ")});

@@ -94,11 +94,18 @@ struct Group {
     const std::string* listed;
 };
 
-// Numbers written in several words (三 百) become one word (三百).
-void joinNumbers(std::vector<Word>& words) {
+bool isKanjiNumber(std::string_view line, const Word& word) {
+    if (word.kind != WordKind::Number) return false;
+    for (size_t at = word.begin, length; at < word.end; at += length)
+        if (!IsKanji(DecodeAt(line.substr(0, word.end), at, length))) return false;
+    return true;
+}
+
+// Numbers written in kanji in several words (三 百) become one word (三百).
+void joinNumbers(std::string_view line, std::vector<Word>& words) {
     size_t kept = 0;
     for (size_t i = 0; i < words.size(); ++i) {
-        if (kept > 0 && words[i].kind == WordKind::Number && words[kept - 1].kind == WordKind::Number &&
+        if (kept > 0 && isKanjiNumber(line, words[i]) && isKanjiNumber(line, words[kept - 1]) &&
             words[kept - 1].end == words[i].begin) {
             words[kept - 1].end = words[i].end;
             words[kept - 1].reading += words[i].reading;
@@ -156,8 +163,18 @@ std::string_view pronounced(const Word& word, std::string_view written, std::str
 void readWord(std::string_view written, std::string_view reading, Output& out) {
     const std::vector<Part> parts = AlignReading(written, reading);
     if (parts.empty()) {
-        // The written kana are not in the reading: the reading stands for all of it.
-        out.kanjiRun(written, reading);
+        // The written kana are not in the reading: the reading stands for
+        // all of it, and in furigana follows its last kanji.
+        if (out.style == Style::Reading) return out.kanjiRun(written, reading);
+        size_t runBegin = 0, runEnd = 0;
+        for (size_t at = 0, length; at < written.size(); at += length) {
+            if (!IsKanji(DecodeAt(written, at, length))) continue;
+            if (at != runEnd) runBegin = at;
+            runEnd = at + length;
+        }
+        out.plain(written.substr(0, runBegin));
+        out.kanjiRun(written.substr(runBegin, runEnd - runBegin), reading);
+        out.plain(written.substr(runEnd));
         return;
     }
     for (const Part& part : parts) {
@@ -176,7 +193,7 @@ void readLine(std::string_view line, const ReadSettings& settings, Output& out) 
         return;
     }
     std::vector<Word> words = AnalyseLine(line);
-    joinNumbers(words);
+    joinNumbers(line, words);
     std::vector<size_t> groupEnd(words.size(), 0);
     std::vector<const std::string*> listed(words.size(), nullptr);
     if (userWords) matchList(line, words, *settings.userWords, groupEnd, listed);
