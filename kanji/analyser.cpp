@@ -52,23 +52,31 @@ struct ThreadAnalyser {
     std::unique_ptr<MeCab::Lattice, LatticeDeleter> lattice{model->createLattice()};
 };
 
-// Field `index` (from 0) of a comma-separated feature string.
-std::string_view field(std::string_view feature, int index) {
-    size_t at = 0;
-    for (int i = 0; i < index; ++i) {
-        at = feature.find(',', at);
-        if (at == std::string_view::npos) return {};
-        ++at;
+// The first fields of a comma-separated feature string: part of speech (0
+// and 1), reading (7) and pronunciation (8); fields beyond its end are empty.
+struct Fields {
+    std::string_view field[9];
+};
+
+Fields fieldsOf(const char* feature) {
+    Fields fields;
+    if (!feature) return fields;
+    const char* begin = feature;
+    for (int index = 0; index < 9; ++index) {
+        const char* end = begin;
+        while (*end != ',' && *end != '\0') ++end;
+        fields.field[index] = std::string_view(begin, static_cast<size_t>(end - begin));
+        if (*end == '\0') break;
+        begin = end + 1;
     }
-    const size_t end = feature.find(',', at);
-    return feature.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    return fields;
 }
 
-WordKind kindOf(std::string_view feature) {
-    const std::string_view pos = field(feature, 0);
+WordKind kindOf(const Fields& fields) {
+    const std::string_view pos = fields.field[0];
     if (pos == "助詞") return WordKind::Particle;
     if (pos == "感動詞") return WordKind::Interjection;
-    if (pos == "名詞" && field(feature, 1) == "数") return WordKind::Number;
+    if (pos == "名詞" && fields.field[1] == "数") return WordKind::Number;
     return WordKind::Other;
 }
 
@@ -94,13 +102,19 @@ std::vector<Word> AnalyseLine(std::string_view line) {
         if (node->length == 0) continue;
         const size_t begin = static_cast<size_t>(node->surface - line.data());
         if (begin > line.size() || node->length > line.size() - begin) continue;
-        const std::string_view feature = node->feature ? node->feature : "";
-        std::string_view reading = field(feature, 7);
+        // Only words with kanji need their reading, and of those without,
+        // only the kana that a particle or greeting may say otherwise their kind.
+        const std::string_view surface = line.substr(begin, node->length);
+        if (!HoldsKanji(surface) && !surface.ends_with("は") && surface != "へ" && surface != "を") {
+            words.push_back(Word{begin, begin + node->length, {}, WordKind::Other, false});
+            continue;
+        }
+        const Fields fields = fieldsOf(node->feature);
+        std::string_view reading = fields.field[7];
         // Symbols have themselves as their "reading"; only kana are one.
         if (!IsAllKana(reading)) reading = {};
-        const std::string_view pronunciation = field(feature, 8);
-        words.push_back(Word{begin, begin + node->length, std::string(reading), kindOf(feature),
-                             pronunciation.ends_with("ワ")});
+        words.push_back(Word{begin, begin + node->length, std::string(reading), kindOf(fields),
+                             fields.field[8].ends_with("ワ")});
     }
     return words;
 }

@@ -126,6 +126,11 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
             i = groupEnd[i];
             continue;
         }
+        size_t length;
+        if (!list.mayBeginWith(DecodeAt(line, words[i].begin, length))) {
+            ++i;
+            continue;
+        }
         size_t matchedEnd = 0;
         const std::string* reading = nullptr;
         for (size_t j = i; j < words.size() && groupEnd[j] == 0; ++j) {

@@ -34,6 +34,15 @@ std::string lineFault(std::string_view line, std::string_view& word, std::string
 
 }  // namespace
 
+void WordList::add(std::string_view word, std::string_view reading) {
+    if (word.empty()) return;
+    readings.insert_or_assign(std::string(word), std::string(reading));
+    longestWord = std::max(longestWord, word.size());
+    if (firstCharacters.empty()) firstCharacters.assign(0x10000, false);
+    size_t length;
+    firstCharacters[std::min<char32_t>(DecodeAt(word, 0, length), 0xFFFF)] = true;
+}
+
 std::expected<WordList, std::string> ParseWordList(std::string_view text, std::string_view name) {
     WordList list;
     size_t lineNumber = 0;
@@ -49,8 +58,7 @@ std::expected<WordList, std::string> ParseWordList(std::string_view text, std::s
         std::string_view word, reading;
         if (const std::string fault = lineFault(line, word, reading); !fault.empty())
             return std::unexpected(std::string(name) + ":" + std::to_string(lineNumber) + ": " + fault);
-        list.readings.insert_or_assign(std::string(word), std::string(reading));
-        list.longestWord = std::max(list.longestWord, word.size());
+        list.add(word, reading);
     }
     return list;
 }

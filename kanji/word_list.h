@@ -6,7 +6,9 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace moxelu::kanji {
 
@@ -18,6 +20,13 @@ struct StringHash {
 struct WordList {
     std::unordered_map<std::string, std::string, StringHash, std::equal_to<>> readings;
     size_t longestWord = 0;  // in bytes
+    // Which characters begin a word of the list, by code point (those beyond
+    // U+FFFF share the last place): a word that begins with no such character
+    // needs no look-up.
+    std::vector<bool> firstCharacters;
+
+    void add(std::string_view word, std::string_view reading);
+    bool mayBeginWith(char32_t c) const { return !firstCharacters.empty() && firstCharacters[std::min<char32_t>(c, 0xFFFF)]; }
 };
 
 // Reads the lines of a list; `name` names it in the error, which also gives

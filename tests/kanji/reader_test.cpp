@@ -90,8 +90,7 @@ TEST_F(Reading, EveryBuiltInCorrectionApplies) {
 
 TEST_F(Reading, GivenReadingsWinAndStayAsWritten) {
     WordList user;
-    user.readings["運命"] = "うんめい";
-    user.longestWord = 6;
+    user.add("運命", "うんめい");
     expectAll({
         {"ASCII parentheses", "運命(さだめ)を", "さだめを"},
         {"full-width parentheses, katakana", "本気（マジ）で", "マジで"},
