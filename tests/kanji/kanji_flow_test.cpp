@@ -97,6 +97,7 @@ TEST(KanjiFlow, BadInputIsAnErrorWithNothingWritten) {
 // Read in blocks of a few lines, converted block by block: the same bytes as
 // converting the whole read text at once, whatever the line breaks.
 TEST(KanjiFlow, BlocksJoinIntoTheWholeTextsResult) {
+    ASSERT_TRUE(moxelu::kanji::OpenAnalyser());
     const std::string texts[] = {
         "  空と海\n  かな\n\n東京 \n  \nへ行く  \n",
         "  空と海\r\n  かな\r\n\r\n東京 \r\n  \r\nへ行く  \r\n",
