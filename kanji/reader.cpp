@@ -193,7 +193,12 @@ void readWord(std::string_view written, std::string_view reading, Output& out) {
 
 void readLine(std::string_view line, const ReadSettings& settings, Output& out) {
     const bool userWords = settings.userWords && !settings.userWords->readings.empty();
-    if (!settings.pronounced && !userWords && !HoldsKanji(line)) {
+    // Only words with kanji, particles and the user's words read otherwise
+    // than written; a line with none of them needs no analysis.
+    const bool particles = settings.pronounced && (line.find("は") != std::string_view::npos ||
+                                                   line.find("へ") != std::string_view::npos ||
+                                                   line.find("を") != std::string_view::npos);
+    if (!particles && !userWords && !HoldsKanji(line)) {
         out.plain(line);
         return;
     }
