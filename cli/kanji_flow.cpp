@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -224,7 +225,9 @@ std::expected<void, std::string> ConvertReadingKanji(std::string input, const Op
             sink(held[turn]);
             turn ^= 1;
         });
-    } catch (const std::runtime_error& error) {
+    } catch (const std::bad_alloc&) {
+        throw;  // the converter says "out of memory"
+    } catch (const std::exception& error) {
         return std::unexpected(error.what());
     }
     sink({});
