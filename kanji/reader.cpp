@@ -96,8 +96,9 @@ struct Group {
 
 bool isKanjiNumber(std::string_view line, const Word& word) {
     if (word.kind != WordKind::Number) return false;
+    const std::string_view number = line.substr(0, word.end);
     for (size_t at = word.begin, length; at < word.end; at += length)
-        if (!IsKanji(DecodeAt(line.substr(0, word.end), at, length))) return false;
+        if (!IsKanji(DecodeAt(number, at, length))) return false;
     return true;
 }
 
@@ -126,8 +127,8 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
             i = groupEnd[i];
             continue;
         }
-        size_t length;
-        if (!list.mayBeginWith(DecodeAt(line, words[i].begin, length))) {
+        size_t firstLength;
+        if (!list.mayBeginWith(DecodeAt(line, words[i].begin, firstLength))) {
             ++i;
             continue;
         }
