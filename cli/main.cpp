@@ -13,6 +13,7 @@
 #include "block_writer.h"
 #include "convert_input.h"
 #include "file_io.h"
+#include "kanji_flow.h"
 #include "options.h"
 
 using namespace moxelu::cli;
@@ -100,7 +101,7 @@ int run(std::span<const char* const> args) {
     if (options->help) return writeOutput(Usage());
     if (options->version) return writeOutput("moxelu-convert " MOXELU_VERSION "\n");
 
-    auto input = readInput(options->file, options->encoding == Encoding::Gbk);
+    auto input = readInput(options->file, options->encoding == Encoding::Gbk && !ReadsKanji(*options));
     if (!input) return fail(input.error());
     // All of the input is read and checked before the first byte goes out;
     // the output then goes out a block at a time as it is converted, written
@@ -120,7 +121,8 @@ int run(std::span<const char* const> args) {
         mappedFileShrunk = "moxelu-convert: " + input->name + " changed while it was read\n";
         std::signal(SIGBUS, onMappedFileShrunk);
     }
-    const auto converted = input->mapped
+    const auto converted = ReadsKanji(*options) ? ConvertReadingKanji(std::move(input->read), *options, write)
+                           : input->mapped
                                ? ConvertGbk(input->mapped->bytes(), options->mode, write)
                                : ConvertInput(std::move(input->read), options->mode, options->encoding, write);
     if (writer) writeError = writer->finish();

@@ -7,6 +7,16 @@ namespace moxelu::cli {
 namespace {
 
 constexpr std::string_view kEncodingOption = "--encoding";
+constexpr std::string_view kDictionaryOption = "--dictionary";
+
+// The value of an option given as "--name value" or "--name=value".
+std::expected<std::string_view, std::string> optionValue(std::string_view name, std::span<const char* const> args,
+                                                         size_t& i, std::string_view needs) {
+    const std::string_view arg = args[i];
+    if (arg.size() > name.size()) return arg.substr(name.size() + 1);
+    if (i + 1 < args.size()) return args[++i];
+    return std::unexpected(std::string(name) + " needs a value (" + std::string(needs) + ")");
+}
 
 std::expected<Encoding, std::string> encodingNamed(std::string_view name) {
     if (name == "utf-8") return Encoding::Utf8;
@@ -18,6 +28,7 @@ std::expected<Mode, std::string> modeNamed(std::string_view name) {
     if (name == "romaji") return Mode::Romaji;
     if (name == "homophones") return Mode::Homophones;
     if (name == "strip") return Mode::Strip;
+    if (name == "furigana") return Mode::Furigana;
     return std::unexpected("unknown mode '" + std::string(name) + "'");
 }
 
@@ -38,17 +49,18 @@ std::expected<Options, std::string> ParseOptions(std::span<const char* const> ar
             } else if (arg == "--version") {
                 options.version = true;
             } else if (arg == kEncodingOption || arg.starts_with("--encoding=")) {
-                std::string_view value;
-                if (arg.size() > kEncodingOption.size()) {
-                    value = arg.substr(kEncodingOption.size() + 1);
-                } else if (i + 1 < args.size()) {
-                    value = args[++i];
-                } else {
-                    return std::unexpected("--encoding needs a value (utf-8 or gbk)");
-                }
-                const auto encoding = encodingNamed(value);
+                const auto value = optionValue(kEncodingOption, args, i, "utf-8 or gbk");
+                if (!value) return std::unexpected(value.error());
+                const auto encoding = encodingNamed(*value);
                 if (!encoding) return std::unexpected(encoding.error());
                 options.encoding = *encoding;
+            } else if (arg == "--read-kanji") {
+                options.readKanji = true;
+            } else if (arg == kDictionaryOption || arg.starts_with("--dictionary=")) {
+                const auto value = optionValue(kDictionaryOption, args, i, "a file");
+                if (!value) return std::unexpected(value.error());
+                if (value->empty()) return std::unexpected("--dictionary needs a file name");
+                options.dictionary = std::string(*value);
             } else {
                 return std::unexpected("unknown option '" + std::string(arg) + "'");
             }
@@ -66,11 +78,15 @@ std::expected<Options, std::string> ParseOptions(std::span<const char* const> ar
     }
     // --help and --version need no mode.
     if (!haveMode && !options.help && !options.version) return std::unexpected("no mode given");
+    if (options.readKanji && options.mode == Mode::Strip)
+        return std::unexpected("--read-kanji goes with romaji, homophones or furigana");
+    if (!options.dictionary.empty() && !ReadsKanji(options))
+        return std::unexpected("--dictionary goes with --read-kanji or furigana");
     return options;
 }
 
 const char* Usage() {
-    return "Usage: moxelu-convert MODE [--encoding utf-8|gbk] [FILE]\n"
+    return "Usage: moxelu-convert MODE [--encoding utf-8|gbk] [--read-kanji] [--dictionary WORDS] [FILE]\n"
            "Converts the Japanese kana in FILE, or in standard input when FILE is\n"
            "missing or -, and writes the result to standard output.\n"
            "\n"
@@ -78,12 +94,18 @@ const char* Usage() {
            "  romaji       every kana becomes its romaji reading, one space per syllable\n"
            "  homophones   every kana becomes a Chinese character of similar sound\n"
            "  strip        keeps only kana and one-byte characters, then removes ( and )\n"
+           "  furigana     every run of kanji gets its reading in ( ) right after it:\n"
+           "               東京へ行きました gives 東京(とうきょう)へ行(い)きました\n"
            "\n"
            "Options:\n"
            "  --encoding utf-8   (default) UTF-8 in and out; characters that code page\n"
            "                     936 cannot hold pass through unchanged; LF line breaks\n"
            "                     stay LF\n"
            "  --encoding gbk     code page 936 bytes in and out, exactly as they stand\n"
+           "  --read-kanji       romaji and homophones: first replace each word with kanji\n"
+           "                     by its reading, the particles は へ を read わ え お\n"
+           "  --dictionary WORDS readings of your own for --read-kanji and furigana: lines\n"
+           "                     of a word, a tab and its reading in kana; # starts a comment\n"
            "  -h, --help         shows this help\n"
            "  --version          shows the version\n"
            "\n"

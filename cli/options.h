@@ -8,19 +8,24 @@
 
 namespace moxelu::cli {
 
-enum class Mode { Romaji, Homophones, Strip };
+enum class Mode { Romaji, Homophones, Strip, Furigana };
 enum class Encoding { Utf8, Gbk };
 
 struct Options {
     Mode mode = Mode::Romaji;
     Encoding encoding = Encoding::Utf8;
     std::string file;  // empty for standard input
+    bool readKanji = false;  // romaji and homophones: read the kanji first
+    std::string dictionary;  // the user's word list for reading kanji; empty for none
     bool help = false;
     bool version = false;
 };
 
 // Parses the arguments after the program name; the error says what is wrong.
 std::expected<Options, std::string> ParseOptions(std::span<const char* const> args);
+
+// Whether the run reads kanji: furigana, or --read-kanji.
+inline bool ReadsKanji(const Options& options) { return options.readKanji || options.mode == Mode::Furigana; }
 
 // The text of --help.
 const char* Usage();

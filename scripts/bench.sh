@@ -4,14 +4,16 @@
 # the literal chain of replacements, a scalar byte-copy loop and iconv's GBK
 # to UTF-8 over the same bytes; then moxelu-convert as a whole process on a
 # 16 MiB file, against a process that only reads and writes the file and
-# against iconv, their runs interleaved at random. Prints medians and ratios.
+# against iconv, their runs interleaved at random; last, moxelu-convert romaji
+# --read-kanji on 2 MB of kanji-rich text against mecab -Oyomi, interleaved
+# too, with each process's peak memory. Prints medians and ratios.
 #
 #   scripts/bench.sh [REPETITIONS]     (default 5; the processes run four times as many)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset native >/dev/null
-cmake --build --preset native -j2 --target conversion_bench converter_bench >/dev/null
+cmake --build --preset native -j2 --target conversion_bench converter_bench kanji_bench >/dev/null
 out=build/native/bench/results.json
 build/native/bench/conversion_bench --benchmark_repetitions="${1:-5}" --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json >/dev/null
@@ -46,4 +48,18 @@ for name in ("Romaji", "Homophones", "Strip", "ReadWriteOnly", "IconvGbkToUtf8")
     print(f"{name:<30}{t:>8.1f}{t / readWrite:>14.2f}x{iconv / t:>9.2f}x")
 print("vs read+write: times a process that only reads and writes the file (dd, 1 MiB blocks);"
       " vs iconv: times faster than iconv -f GBK -t UTF-8")
+PY
+out=build/native/bench/kanji-results.json
+build/native/bench/kanji_bench --benchmark_repetitions="$((4 * ${1:-5}))" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+python3 - "$out" <<'PY'
+import json, sys
+runs = {b["run_name"].removesuffix("/manual_time"): b
+        for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+mecab = runs["Kanji/MecabYomi"]["real_time"]
+print(f"\n{'2 MB of kanji-rich text, median':<36}{'ms':>8}{'peak MiB':>10}{'vs mecab':>10}")
+for name, label in (("Kanji/MoxeluRomajiReadKanji", "moxelu-convert romaji --read-kanji"), ("Kanji/MecabYomi", "mecab -Oyomi")):
+    r = runs[name]
+    print(f"{label:<36}{r['real_time']:>8.1f}{r['peak_MiB']:>10.1f}{mecab / r['real_time']:>9.2f}x")
+print("vs mecab: times faster than mecab -Oyomi reading the same file")
 PY

@@ -8,20 +8,20 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     fuzz each target SECONDS (default 60)
 #   scripts/fuzz.sh coverage [TARGET...]      line coverage of conversion/ that the corpus reaches
 #
-# Targets: text conversion strip codec (all by default).
+# Targets: text conversion strip codec kanji (all by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(text conversion strip codec)
+all_targets=(text conversion strip codec kanji)
 
 # Where each target's inputs come from: its own folder (seeds and kept
 # findings) and the code page 936 texts that three of them share.
 corpus_dirs() {
   local dirs=("fuzz/corpus/$1")
-  [ "$1" != codec ] && dirs+=(fuzz/corpus/gbk)
+  [ "$1" != codec ] && [ "$1" != kanji ] && dirs+=(fuzz/corpus/gbk)
   printf '%s\n' "${dirs[@]}"
 }
-dictionary() { [ "$1" = codec ] && echo fuzz/utf8.dict || echo fuzz/kana.dict; }
+dictionary() { [ "$1" = codec ] || [ "$1" = kanji ] && echo fuzz/utf8.dict || echo fuzz/kana.dict; }
 
 # Each kept input run once; libFuzzer stops at the first one that fails.
 run_regression() {

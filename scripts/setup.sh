@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev llvm
   clang-19 libclang-rt-19-dev llvm-19
   python3 unzip
+  mecab libmecab-dev mecab-ipadic-utf8
 )
 
 as_root() {

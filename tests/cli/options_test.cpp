@@ -60,7 +60,40 @@ const ErrorCase kErrorCases[] = {
     {"unknown encoding", {"romaji", "--encoding", "latin1"}, "unknown encoding 'latin1' (use utf-8 or gbk)"},
     {"encoding without a value", {"romaji", "--encoding"}, "--encoding needs a value (utf-8 or gbk)"},
     {"two files", {"romaji", "a", "b"}, "too many arguments: 'b'"},
+    {"reading kanji for strip", {"strip", "--read-kanji"}, "--read-kanji goes with romaji, homophones or furigana"},
+    {"word list without reading kanji", {"romaji", "--dictionary", "w.tsv"}, "--dictionary goes with --read-kanji or furigana"},
+    {"word list without a value", {"furigana", "--dictionary"}, "--dictionary needs a value (a file)"},
+    {"word list with an empty name", {"furigana", "--dictionary="}, "--dictionary needs a file name"},
 };
+
+struct KanjiCase {
+    const char* name;
+    std::vector<const char*> args;
+    Mode mode;
+    bool readKanji, readsKanji;
+    std::string dictionary, file;
+};
+
+TEST(ParseOptions, ReadingKanji) {
+    const KanjiCase cases[] = {
+        {"furigana reads kanji", {"furigana", "in.txt"}, Mode::Furigana, false, true, "", "in.txt"},
+        {"romaji with --read-kanji", {"--read-kanji", "romaji"}, Mode::Romaji, true, true, "", ""},
+        {"romaji without", {"romaji"}, Mode::Romaji, false, false, "", ""},
+        {"word list after the file", {"homophones", "in.txt", "--read-kanji", "--dictionary", "w.tsv"},
+         Mode::Homophones, true, true, "w.tsv", "in.txt"},
+        {"word list with =", {"--dictionary=my words.tsv", "furigana"}, Mode::Furigana, false, true, "my words.tsv", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = parse(c.args);
+        ASSERT_TRUE(got) << got.error();
+        EXPECT_EQ(got->mode, c.mode);
+        EXPECT_EQ(got->readKanji, c.readKanji);
+        EXPECT_EQ(ReadsKanji(*got), c.readsKanji);
+        EXPECT_EQ(got->dictionary, c.dictionary);
+        EXPECT_EQ(got->file, c.file);
+    }
+}
 
 TEST(ParseOptions, SaysWhatIsWrong) {
     for (const auto& c : kErrorCases) {

@@ -1,0 +1,95 @@
+// Reading kanji as a whole process on 2 MB of kanji-rich UTF-8 text:
+// moxelu-convert romaji --read-kanji (read, correct, convert, on two
+// threads) against mecab -Oyomi (read only) on the same file, the output
+// going to a file. Besides the time, the process's peak resident memory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string kDirectory = MOXELU_BENCH_DIRECTORY;
+constexpr size_t kSampleBytes = size_t{2} << 20;
+
+// The texts of the lyric lines, one a line, over and over up to 2 MB.
+const std::string& sampleFile() {
+    static const std::string path = [] {
+        std::ifstream lyrics(MOXELU_LYRICS);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(lyrics, line);)
+            if (!line.empty() && line[0] != '#') lines.push_back(line.substr(0, line.find('\t')));
+        if (lines.empty()) throw std::runtime_error("no lyric lines");
+        std::string text;
+        for (size_t i = 0; text.size() < kSampleBytes; ++i) text += lines[i % lines.size()] + "\n";
+        const std::string file = kDirectory + "/kanji-sample-2MB.txt";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        return file;
+    }();
+    return path;
+}
+
+struct Run {
+    double seconds;
+    long peakKiB;
+};
+
+Run runProcess(std::vector<std::string> command) {
+    const int in = open(sampleFile().c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open((kDirectory + "/kanji-output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (in < 0 || out < 0) throw std::runtime_error("cannot open the sample or the output file");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int status = 0;
+    rusage usage{};
+    if (spawned == 0) wait4(pid, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+
+    posix_spawn_file_actions_destroy(&actions);
+    close(in);
+    close(out);
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("failed: " + command[0]);
+    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+}
+
+void run(benchmark::State& state, const std::vector<std::string>& command) {
+    long peak = 0;
+    for (auto _ : state) {
+        const Run r = runProcess(command);
+        state.SetIterationTime(r.seconds);
+        peak = std::max(peak, r.peakKiB);
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSampleBytes));
+}
+
+void moxeluReadKanji(benchmark::State& state) { run(state, {MOXELU_CONVERTER, "romaji", "--read-kanji"}); }
+
+void mecabYomi(benchmark::State& state) { run(state, {"mecab", "-Oyomi"}); }
+
+}  // namespace
+
+BENCHMARK(moxeluReadKanji)->Name("Kanji/MoxeluRomajiReadKanji")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mecabYomi)->Name("Kanji/MecabYomi")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

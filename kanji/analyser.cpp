@@ -1,0 +1,122 @@
+#include "analyser.h"
+
+#include <mecab.h>
+
+#include <memory>
+#include <mutex>
+
+#include "utf8_chars.h"
+
+namespace moxelu::kanji {
+
+namespace {
+
+constexpr const char* kPackage = "mecab-ipadic-utf8";
+
+struct ModelDeleter {
+    void operator()(MeCab::Model* model) const { delete model; }
+};
+struct TaggerDeleter {
+    void operator()(MeCab::Tagger* tagger) const { delete tagger; }
+};
+struct LatticeDeleter {
+    void operator()(MeCab::Lattice* lattice) const { delete lattice; }
+};
+
+std::unique_ptr<MeCab::Model, ModelDeleter> model;
+
+std::expected<void, std::string> loadModel(const std::string& dictionaryDir) {
+    std::string arguments = "-Oyomi";
+    if (!dictionaryDir.empty()) arguments += " -d " + dictionaryDir;
+    // MeCab splits its arguments at spaces; a directory with one cannot be named.
+    if (dictionaryDir.find_first_of(" \t") != std::string::npos)
+        return std::unexpected("the dictionary directory '" + dictionaryDir + "' holds a space");
+    model.reset(MeCab::createModel(arguments.c_str()));
+    if (!model) {
+        const char* why = MeCab::getLastError();
+        return std::unexpected(std::string("the IPA dictionary for MeCab cannot be loaded (") +
+                               (why && *why ? why : "no reason given") + "); install the package " + kPackage);
+    }
+    const MeCab::DictionaryInfo* info = model->dictionary_info();
+    const std::string charset = info && info->charset ? info->charset : "";
+    if (charset != "utf8" && charset != "UTF-8" && charset != "utf-8") {
+        model.reset();
+        return std::unexpected("MeCab's dictionary is not the UTF-8 one (its charset is '" + charset +
+                               "'); install the package " + kPackage);
+    }
+    return {};
+}
+
+struct ThreadAnalyser {
+    std::unique_ptr<MeCab::Tagger, TaggerDeleter> tagger{model->createTagger()};
+    std::unique_ptr<MeCab::Lattice, LatticeDeleter> lattice{model->createLattice()};
+};
+
+// The first fields of a comma-separated feature string: part of speech (0
+// and 1), reading (7) and pronunciation (8); fields beyond its end are empty.
+struct Fields {
+    std::string_view field[9];
+};
+
+Fields fieldsOf(const char* feature) {
+    Fields fields;
+    if (!feature) return fields;
+    const char* begin = feature;
+    for (int index = 0; index < 9; ++index) {
+        const char* end = begin;
+        while (*end != ',' && *end != '\0') ++end;
+        fields.field[index] = std::string_view(begin, static_cast<size_t>(end - begin));
+        if (*end == '\0') break;
+        begin = end + 1;
+    }
+    return fields;
+}
+
+WordKind kindOf(const Fields& fields) {
+    const std::string_view pos = fields.field[0];
+    if (pos == "助詞") return WordKind::Particle;
+    if (pos == "感動詞") return WordKind::Interjection;
+    if (pos == "名詞" && fields.field[1] == "数") return WordKind::Number;
+    return WordKind::Other;
+}
+
+}  // namespace
+
+std::expected<void, std::string> OpenAnalyser(const std::string& dictionaryDir) {
+    static std::once_flag once;
+    static std::expected<void, std::string> opened;
+    std::call_once(once, [&] { opened = loadModel(dictionaryDir); });
+    return opened;
+}
+
+std::vector<Word> AnalyseLine(std::string_view line) {
+    std::vector<Word> words;
+    if (line.empty() || !model) return words;
+    thread_local ThreadAnalyser analyser;
+    if (!analyser.tagger || !analyser.lattice) return words;
+    MeCab::Lattice& lattice = *analyser.lattice;
+    lattice.set_sentence(line.data(), line.size());
+    if (!analyser.tagger->parse(&lattice)) return words;
+    for (const MeCab::Node* node = lattice.bos_node(); node; node = node->next) {
+        if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE) continue;
+        if (node->length == 0) continue;
+        const size_t begin = static_cast<size_t>(node->surface - line.data());
+        if (begin > line.size() || node->length > line.size() - begin) continue;
+        // Only words with kanji need their reading, and of those without,
+        // only the kana that a particle or greeting may say otherwise their kind.
+        const std::string_view surface = line.substr(begin, node->length);
+        if (!HoldsKanji(surface) && !surface.ends_with("は") && surface != "へ" && surface != "を") {
+            words.push_back(Word{begin, begin + node->length, {}, WordKind::Other, false});
+            continue;
+        }
+        const Fields fields = fieldsOf(node->feature);
+        std::string_view reading = fields.field[7];
+        // Symbols have themselves as their "reading"; only kana are one.
+        if (!IsAllKana(reading)) reading = {};
+        words.push_back(Word{begin, begin + node->length, std::string(reading), kindOf(fields),
+                             fields.field[8].ends_with("ワ")});
+    }
+    return words;
+}
+
+}  // namespace moxelu::kanji

@@ -1,0 +1,35 @@
+// The words of a text and their dictionary readings, from MeCab with the IPA
+// dictionary. One model is shared by every thread; each thread gets a tagger
+// and a lattice of its own on its first use.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace moxelu::kanji {
+
+// Where the dictionary is: empty for MeCab's own setting (/etc/mecabrc).
+// Loads the model on the first call; later calls give the first answer. The
+// error says which package to install.
+std::expected<void, std::string> OpenAnalyser(const std::string& dictionaryDir = {});
+
+enum class WordKind : unsigned char { Other, Particle, Number, Interjection };
+
+// Reading and kind are given for the words that hold kanji, and the kind
+// for those ending in は and for へ and を; the others are kana or symbols
+// that read as written.
+struct Word {
+    size_t begin, end;     // bytes of the analysed text
+    std::string reading;   // katakana, as the dictionary spells it; empty when it has none
+    WordKind kind;
+    bool pronouncedWa;     // the dictionary pronounces its last kana ワ
+};
+
+// The words of one line of valid UTF-8 (no line break, no zero byte). The
+// spaces between words belong to none of them. Needs OpenAnalyser() to have
+// succeeded; an analysis that fails gives no words.
+std::vector<Word> AnalyseLine(std::string_view line);
+
+}  // namespace moxelu::kanji

@@ -1,0 +1,85 @@
+#include "word_list.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "utf8_chars.h"
+
+namespace moxelu::kanji {
+
+namespace {
+
+// Why a line is no entry, or an empty string when it is one.
+std::string lineFault(std::string_view line, std::string_view& word, std::string_view& reading) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return "expected a word, a tab and its reading";
+    word = line.substr(0, tab);
+    reading = line.substr(tab + 1);
+    if (word.empty()) return "no word before the tab";
+    if (reading.empty()) return "no reading after the tab";
+    if (reading.find('\t') != std::string_view::npos) return "more than one tab";
+    for (const std::string_view part : {word, reading}) {
+        for (size_t at = 0, length; at < part.size(); at += length) {
+            const char32_t c = DecodeAt(part, at, length);
+            if (c == 0xFFFD && length == 1) return "not UTF-8";
+            if (c < 0x20 || c == 0x7F) return "a control character in the entry";
+        }
+    }
+    if (!IsAllKana(reading)) return "the reading holds something other than kana";
+    return {};
+}
+
+}  // namespace
+
+void WordList::add(std::string_view word, std::string_view reading) {
+    if (word.empty()) return;
+    readings.insert_or_assign(std::string(word), std::string(reading));
+    longestWord = std::max(longestWord, word.size());
+    if (firstCharacters.empty()) firstCharacters.assign(0x10000, false);
+    size_t length;
+    firstCharacters[std::min<char32_t>(DecodeAt(word, 0, length), 0xFFFF)] = true;
+}
+
+std::expected<WordList, std::string> ParseWordList(std::string_view text, std::string_view name) {
+    WordList list;
+    size_t lineNumber = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        std::string_view word, reading;
+        if (const std::string fault = lineFault(line, word, reading); !fault.empty())
+            return std::unexpected(std::string(name) + ":" + std::to_string(lineNumber) + ": " + fault);
+        list.add(word, reading);
+    }
+    return list;
+}
+
+std::expected<WordList, std::string> LoadWordList(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::unexpected("cannot open " + path + ": " + std::strerror(errno));
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return std::unexpected("cannot read " + path);
+    return ParseWordList(text.str(), path);
+}
+
+const WordList& BuiltInCorrections() {
+    static const WordList list = [] {
+        auto parsed = ParseWordList(CorrectionsText(), "corrections.tsv");
+        // The list is built in; a fault in it is the program's own.
+        if (!parsed) throw std::logic_error(parsed.error());
+        return std::move(*parsed);
+    }();
+    return list;
+}
+
+}  // namespace moxelu::kanji

@@ -1,0 +1,45 @@
+// Lists of words and their readings: the user's dictionary and the built-in
+// corrections, both UTF-8 lines "word<TAB>reading", with blank lines and
+// lines starting with # allowed.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace moxelu::kanji {
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+struct WordList {
+    std::unordered_map<std::string, std::string, StringHash, std::equal_to<>> readings;
+    size_t longestWord = 0;  // in bytes
+    // Which characters begin a word of the list, by code point (those beyond
+    // U+FFFF share the last place): a word that begins with no such character
+    // needs no look-up.
+    std::vector<bool> firstCharacters;
+
+    void add(std::string_view word, std::string_view reading);
+    bool mayBeginWith(char32_t c) const { return !firstCharacters.empty() && firstCharacters[std::min<char32_t>(c, 0xFFFF)]; }
+};
+
+// Reads the lines of a list; `name` names it in the error, which also gives
+// the line number ("dict.tsv:3: ...").
+std::expected<WordList, std::string> ParseWordList(std::string_view text, std::string_view name);
+
+// Reads the list in a file.
+std::expected<WordList, std::string> LoadWordList(const std::string& path);
+
+// The corrections that come with the program, read once.
+const WordList& BuiltInCorrections();
+
+// The text of corrections.tsv, compiled in.
+std::string_view CorrectionsText();
+
+}  // namespace moxelu::kanji

@@ -1,0 +1,68 @@
+// moxelu-convert reading kanji as users run it: the example of its help,
+// a missing dictionary, and lines of any length and content.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "hex.h"
+#include "run_process.h"
+
+namespace {
+
+const std::string kConverter = MOXELU_CONVERT_PATH;
+
+TEST(ConverterReadingKanji, Runs) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out, err;  // err: contained in standard error; empty: standard error stays empty
+    } cases[] = {
+        {"romaji", {"romaji", "--read-kanji"}, "今日は東京へ行きました\n", 0, "kyo u wa to u kyo u e i ki ma shi ta\n", ""},
+        {"furigana", {"furigana"}, "東京へ行きました", 0, "東京(とうきょう)へ行(い)きました", ""},
+        {"furigana with --read-kanji as well", {"furigana", "--read-kanji"}, "空", 0, "空(そら)", ""},
+        {"emoji, joiners and lone combining marks", {"furigana"}, "\u0301👨\u200D👩\u200D👧空\u200D\u0308", 0,
+         "\u0301👨\u200D👩\u200D👧空(そら)\u200D\u0308", ""},
+        {"strip does not read kanji", {"strip", "--read-kanji"}, "", 2, "", "--read-kanji goes with romaji, homophones or furigana"},
+        {"a word list needs reading", {"romaji", "--dictionary", "x.tsv"}, "", 2, "", "--dictionary goes with --read-kanji or furigana"},
+        {"invalid UTF-8", {"furigana"}, "空\xC0\xAF", 1, "", "moxelu-convert: invalid UTF-8 at byte offset 3: overlong encoding\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{kConverter};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const ProcessResult got = RunProcess(argv, c.input);
+        EXPECT_EQ(got.status, c.status) << c.name;
+        EXPECT_EQ(got.out, c.out) << c.name << ": " << hex(got.out) << " expected " << hex(c.out);
+        if (c.err.empty())
+            EXPECT_EQ(got.err, "") << c.name;
+        else
+            EXPECT_NE(got.err.find(c.err), std::string::npos) << c.name << ": " << got.err;
+    }
+}
+
+TEST(ConverterReadingKanji, MissingDictionaryNamesThePackage) {
+    const std::string empty = testing::TempDir() + "/no-dictionary";
+    std::filesystem::create_directories(empty);
+    for (const std::string dir : {empty, std::string("/nonexistent/dic")}) {
+        for (const std::string mode : {"furigana", "romaji"}) {
+            const ProcessResult got = RunProcess(
+                {"/usr/bin/env", "MOXELU_MECAB_DICDIR=" + dir, kConverter, mode, "--read-kanji"}, "東京\n");
+            EXPECT_EQ(got.status, 1) << dir;
+            EXPECT_EQ(got.out, "") << dir;
+            EXPECT_NE(got.err.find("install the package mecab-ipadic-utf8"), std::string::npos) << got.err;
+        }
+    }
+}
+
+// A line of ten megabytes, kanji and kana without a break, is read whole.
+TEST(ConverterReadingKanji, LongLineIsRead) {
+    std::string line;
+    while (line.size() < (size_t{10} << 20)) line += "東京へ行きました";
+    const ProcessResult got = RunProcess({kConverter, "romaji", "--read-kanji"}, line + "\n");
+    ASSERT_EQ(got.status, 0) << got.err;
+    EXPECT_TRUE(got.out.starts_with("to u kyo u e i ki ma shi ta to u kyo u")) << got.out.substr(0, 80);
+    EXPECT_TRUE(got.out.ends_with("i ki ma shi ta\n")) << got.out.substr(got.out.size() - 80);
+}
+
+}  // namespace

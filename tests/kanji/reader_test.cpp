@@ -1,0 +1,131 @@
+// The reading step over the analyser: readings, particles, corrections,
+// given readings, the user's word list and furigana.
+#include <gtest/gtest.h>
+
+#include "hex.h"
+#include "reader.h"
+
+namespace {
+
+using moxelu::kanji::AddFurigana;
+using moxelu::kanji::ReadKanji;
+using moxelu::kanji::ReadSettings;
+using moxelu::kanji::WordList;
+
+class Reading : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(moxelu::kanji::OpenAnalyser()) << "the IPA dictionary is missing"; }
+};
+
+struct Case {
+    const char* name;
+    std::string text, expected;
+};
+
+void expectAll(const std::vector<Case>& cases, const ReadSettings& settings, bool furigana = false) {
+    for (const Case& c : cases) {
+        const std::string got = furigana ? AddFurigana(c.text, settings) : ReadKanji(c.text, settings);
+        EXPECT_EQ(got, c.expected) << c.name << ": " << c.text << "\n  got " << got << " " << hex(got)
+                                   << "\n  expected " << hex(c.expected);
+    }
+}
+
+TEST_F(Reading, WordsWithKanjiBecomeTheirReadingAndAllElseStays) {
+    expectAll({
+        {"sentence", "今日は東京へ行きました", "きょうはとうきょうへいきました"},
+        {"long vowels as the dictionary spells them", "東京", "とうきょう"},
+        {"okurigana stay as written", "取り扱い", "とりあつかい"},
+        {"katakana stays katakana", "ゴミ箱とテレビ", "ゴミばことテレビ"},
+        {"kana alone", "ちょっと、カタカナ", "ちょっと、カタカナ"},
+        {"no Japanese at all", "Hello, world! 123", "Hello, world! 123"},
+        {"Chinese punctuation, spaces and line breaks", "空、\n  海。\r\n\t山", "そら、\n  うみ。\r\n\tやま"},
+        {"emoji with a zero-width joiner", "👩\u200D💻と猫", "👩\u200D💻とねこ"},
+        {"a lone combining mark", "\u0301猫\u0301", "\u0301ねこ\u0301"},
+        {"bytes that are no UTF-8 pass through", "猫\xFF犬\xE3\x81", "ねこ\xFFいぬ\xE3\x81"},
+        {"a zero byte passes through", std::string("猫\0犬", 7), std::string("ねこ\0いぬ", 13)},
+        {"々 repeats the kanji before it", "山々", "やまやま"},
+        {"empty", "", ""},
+    }, {});
+}
+
+TEST_F(Reading, ParticlesAsSaidOnlyWhenAsked) {
+    const std::vector<Case> said = {
+        {"は へ を after words", "私は東京へ本を", "わたしわとうきょうえほんお"},
+        {"greetings", "こんにちは、こんばんは", "こんにちわ、こんばんわ"},
+        {"は inside a word stays", "母は花を", "ははわはなお"},
+        {"katakana ハ is no particle", "ハハハ", "ハハハ"},
+    };
+    expectAll(said, {nullptr, true});
+    expectAll({{"as written", "私は東京へ本を", "わたしはとうきょうへほんを"},
+               {"greeting as written", "こんにちは", "こんにちは"}},
+              {});
+}
+
+TEST_F(Reading, NumbersBeforeCountersAndNativeCounts) {
+    expectAll({
+        {"三百", "三百円", "さんびゃくえん"},
+        {"六百", "六百年", "ろっぴゃくねん"},
+        {"八百", "八百人", "はっぴゃくにん"},
+        {"三千", "三千回", "さんぜんかい"},
+        {"一本", "一本の木", "いっぽんのき"},
+        {"三本", "三本の花", "さんぼんのはな"},
+        {"一回", "もう一回", "もういっかい"},
+        {"六回 八回 十回", "六回、八回、十回", "ろっかい、はっかい、じゅっかい"},
+        {"っ before k s t p", "一個一冊一杯一匹一分一歩一頭一着一通", "いっこいっさついっぱいいっぴきいっぷんいっぽいっとういっちゃくいっつう"},
+        {"一人 二人", "一人で二人を", "ひとりでふたりを"},
+        {"a number inside a longer one is read with it", "十一人", "じゅういちにん"},
+        {"一つ to 九つ", "一つ二つ三つ九つ", "ひとつふたつみっつここのつ"},
+        {"a word the dictionary cuts", "微笑みを", "ほほえみを"},
+    }, {});
+}
+
+// Each built-in correction read in a sentence: an entry whose words the
+// analyser cuts another way would never apply.
+TEST_F(Reading, EveryBuiltInCorrectionApplies) {
+    for (const auto& [word, reading] : moxelu::kanji::BuiltInCorrections().readings) {
+        const std::string got = ReadKanji("その" + word + "が", {});
+        EXPECT_EQ(got, "その" + reading + "が") << word;
+    }
+}
+
+TEST_F(Reading, GivenReadingsWinAndStayAsWritten) {
+    WordList user;
+    user.add("運命", "うんめい");
+    expectAll({
+        {"ASCII parentheses", "運命(さだめ)を", "さだめを"},
+        {"full-width parentheses, katakana", "本気（マジ）で", "マジで"},
+        {"only the run of kanji before it", "青い地球(ほし)", "あおいほし"},
+        {"anything but kana in parentheses is text", "東京(Tokyo)と東京（とうきょう1）", "とうきょう(Tokyo)ととうきょう（とうきょう1）"},
+        {"parentheses not closed", "運命(さだめ", "うんめい(さだめ"},
+        {"mismatched parentheses", "運命(さだめ）", "うんめい(さだめ）"},
+        {"kana before the parentheses", "さだめ(うんめい)", "さだめ(うんめい)"},
+        {"empty parentheses", "運命()", "うんめい()"},
+    }, {&user, false});
+}
+
+TEST_F(Reading, UserWordsWinOverCorrectionsAndDictionary) {
+    auto parsed = moxelu::kanji::ParseWordList("一人\tいちにん\n地球\tほし\n翔太\tしょうた\n", "mine.tsv");
+    ASSERT_TRUE(parsed) << parsed.error();
+    const WordList user = *parsed;
+    expectAll({
+        {"over a built-in correction", "一人で", "いちにんで"},
+        {"over the dictionary", "地球を", "ほしを"},
+        {"over words the dictionary cuts in two", "翔太と", "しょうたと"},
+        {"other words as before", "二人で", "ふたりで"},
+    }, {&user, false});
+}
+
+TEST_F(Reading, FuriganaFollowsEachRunOfKanji) {
+    expectAll({
+        {"okurigana outside", "東京へ行きました", "東京(とうきょう)へ行(い)きました"},
+        {"kana between kanji", "取り扱い", "取(と)り扱(あつか)い"},
+        {"neighbouring words share one pair", "三百本", "三百本(さんびゃくほん)"},
+        {"corrections", "一人で微笑み", "一人(ひとり)で微笑(ほほえ)み"},
+        {"given readings stay as they stand", "運命(さだめ)を本気（マジ）で", "運命(さだめ)を本気（マジ）で"},
+        {"particles as written", "私は", "私(わたし)は"},
+        {"kana alone", "ひらがなカタカナ", "ひらがなカタカナ"},
+        {"lines stay lines", "空\r\n海\n", "空(そら)\r\n海(うみ)\n"},
+    }, {}, true);
+}
+
+}  // namespace
