@@ -47,7 +47,7 @@ TEST_F(ControlLayout, FirstIdlePeriodSettlesTheRightBoxAfterStartUp) {
     EXPECT_EQ(PlaceOf(Control::Box1).width, std::max(colW, 0));
 }
 
-TEST_F(ControlLayout, TheWorkedExampleOf664By219) { ResizeAndCheck(664, 219); }
+TEST_F(ControlLayout, ClientAreaOf664By219) { ResizeAndCheck(664, 219); }
 
 TEST_F(ControlLayout, AnOddWidthTruncatesTheHalf) { ResizeAndCheck(665, 219); }
 
