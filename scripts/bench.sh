@@ -9,7 +9,15 @@
 #   scripts/bench.sh [REPETITIONS]     (default 5; the processes run four times as many)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# Only what the benchmarks need, looked up without root rights; setup.sh
+# (which may need them) runs only when something is missing.
+for p in cmake g++ make libbenchmark-dev python3; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "bench: $p is missing; running scripts/setup.sh"
+    scripts/setup.sh
+    break
+  fi
+done
 cmake --preset native >/dev/null
 cmake --build --preset native -j2 --target conversion_bench converter_bench >/dev/null
 out=build/native/bench/results.json

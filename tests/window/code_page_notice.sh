@@ -42,7 +42,7 @@ for locale in en_US.UTF-8 ja_JP.UTF-8; do
   contains "$locale: the notice says where to change it" "$text" "Change system locale"
   contains "$locale: the notice says to untick the UTF-8 option" "$text" "Beta: Use Unicode UTF-8 for worldwide language support"
   sleep 1
-  if probe focus >/dev/null 2>&1; then fail "$locale: the window opened while the notice was still open"; fi
+  if probe focus >/dev/null 2>&1; then fail "$locale: the window opened while the notice was still open"; else echo "ok: $locale: no window while the notice is open"; fi
   probe dismiss
   if probe wait; then echo "ok: $locale: the window opens once the notice is dismissed"; else fail "$locale: no window after the notice"; fi
   close_and_wait "$locale"
