@@ -9,7 +9,7 @@ namespace moxelu {
 
 #ifdef MOXELU_WIDE
 
-MOXELU_WIDE_TARGET const unsigned char* StripWideSteps(const unsigned char* in, const unsigned char* stop,
+MOXELU_WIDE_CODE const unsigned char* StripWideSteps(const unsigned char* in, const unsigned char* stop,
                                                         const unsigned char* end, char*& out) {
     char* o = out;  // a local, which the writes through it cannot alias
     while (in < stop && end - in >= static_cast<ptrdiff_t>(kStripWideReach)) {

@@ -3,8 +3,8 @@
 // static_asserts below tie together those that depend on each other, so that
 // changing one where another relies on it stops the build.
 //
-// Reads: a quad step reads ten bytes, a reading wide step 128 and a strip
-// wide step 64, from where it starts; each runs only where that many bytes
+// Reads: from where it starts, a quad step reads ten bytes, a reading wide
+// step loads 128 and a strip wide step loads 64; each runs only where that many bytes
 // of text remain (its window), so no read passes the text's end. Within a
 // conversion in blocks, though, a step begun just before a block's stop may
 // take characters past it (the block overshoot).

@@ -150,15 +150,15 @@ constexpr ByteIndex kNext = shifted(1), kPrevious = shifted(-1);
 constexpr ByteIndex kEvenBytes = everyOther(0), kOddBytes = everyOther(1);
 constexpr ByteIndex kSlotBytes[2] = {slotBytes(0), slotBytes(16)};
 
-MOXELU_WIDE_TARGET inline __m512i load(const ByteIndex& index) { return _mm512_loadu_si512(index.data()); }
+MOXELU_WIDE_CODE inline __m512i load(const ByteIndex& index) { return _mm512_loadu_si512(index.data()); }
 
 // 128-entry byte look-up: the table's two halves are one register each.
-MOXELU_WIDE_TARGET inline __m512i lookUp(const ByteTable& t, __m512i index) {
+MOXELU_WIDE_CODE inline __m512i lookUp(const ByteTable& t, __m512i index) {
     return _mm512_permutex2var_epi8(_mm512_loadu_si512(t.data()), index, _mm512_loadu_si512(t.data() + 64));
 }
 
 // 64-entry byte look-up, which costs a processor half as much.
-MOXELU_WIDE_TARGET inline __m512i lookUp(const ShortByteTable& t, __m512i index) {
+MOXELU_WIDE_CODE inline __m512i lookUp(const ShortByteTable& t, __m512i index) {
     return _mm512_permutexvar_epi8(index, _mm512_loadu_si512(t.data()));
 }
 
@@ -189,7 +189,7 @@ struct Lanes {
     uint32_t lineBreaks, units, fullWidthSpaces;
 };
 
-MOXELU_WIDE_TARGET MOXELU_INLINE Lanes lanesOf(__m512i text) {
+MOXELU_WIDE_CODE MOXELU_INLINE Lanes lanesOf(__m512i text) {
     const uint32_t lineBreaks = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(0x0A0D));
     return {lineBreaks, _mm512_movepi16_mask(_mm512_slli_epi16(text, 8)) | lineBreaks,
             _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(static_cast<short>(0xA1A1)))};
@@ -199,7 +199,7 @@ inline uint64_t joined(uint32_t low, uint32_t high) { return low | uint64_t{high
 
 // One wide step: the characters it took, or 0, with nothing done, where fewer
 // than `shortest` at s.in are for one.
-MOXELU_WIDE_TARGET MOXELU_INLINE unsigned wideStep(Scan& s, const WideTables& w, Carry& carry, unsigned shortest) {
+MOXELU_WIDE_CODE MOXELU_INLINE unsigned wideStep(Scan& s, const WideTables& w, Carry& carry, unsigned shortest) {
     prefetchAhead(s.in);
     const __m512i text[2] = {_mm512_loadu_si512(s.in), _mm512_loadu_si512(s.in + 64)};
     // How far the step reaches depends on these few instructions alone, so
@@ -290,7 +290,7 @@ MOXELU_WIDE_TARGET MOXELU_INLINE unsigned wideStep(Scan& s, const WideTables& w,
 constexpr unsigned kLongestStepsBetweenWideSteps = 16;
 constexpr unsigned kMostShortWideStepsInARow = 2;
 
-MOXELU_WIDE_TARGET bool TakeWideSteps(Scan& scan, const WideTables& w, const unsigned char* stop) {
+MOXELU_WIDE_CODE bool TakeWideSteps(Scan& scan, const WideTables& w, const unsigned char* stop) {
     Scan s = scan;  // a local copy, which the wide steps' writes to the output cannot alias
     Carry carry{0, 0};
     if (s.in >= stop || s.end - s.in < kReadingWideWindow || !wideStep(s, w, carry, kShortestWideStep)) return false;

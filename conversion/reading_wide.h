@@ -1,6 +1,6 @@
 // The reading conversion's wide steps: on processors with the 512-bit
 // vector instructions, sixty-three characters at a time decided by table
-// look-ups held in vector registers, for runs of two-byte characters and
+// look-ups held in vector registers, for stretches of two-byte characters and
 // CR LF, with the odd ASCII character or full-width space between them taken
 // one at a time. Everything else is left to the quad and plain steps.
 #pragma once
