@@ -55,7 +55,7 @@ const unsigned char* stripUntil(const unsigned char* in, const unsigned char* st
             in = StripWideSteps(in, stop, end, o);
             if (in >= stop) break;
         }
-        // Eight bytes that all have the top bit are four two-byte
+        // A quad step: eight bytes that all have the top bit are four two-byte
         // characters: kept or dropped together, without a branch each.
         if (end - in >= 8) {
             uint64_t word;
