@@ -31,6 +31,18 @@ void run(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// The program's own conversions, on the fastest path this processor has,
+// and kept to the quad and plain steps as on a processor without wide steps.
+template <Text (*Convert)(const Text&, moxelu::WideSteps)>
+Text fastest(const Text& text) {
+    return Convert(text, moxelu::WideSteps::kWhereSupported);
+}
+
+template <Text (*Convert)(const Text&, moxelu::WideSteps)>
+Text withoutWideSteps(const Text& text) {
+    return Convert(text, moxelu::WideSteps::kOff);
+}
+
 // The floor for a scalar transcoder: one byte read and written per step.
 // Kept scalar on purpose: no vectorising and no memcpy in its place.
 __attribute__((optimize("no-tree-vectorize", "no-tree-loop-distribute-patterns"))) Text copyBytes(const Text& text) {
@@ -66,11 +78,14 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(run<moxelu::ConvertToRomaji>)->Name("Romaji/OnePass")->Apply(sizes);
+BENCHMARK(run<fastest<moxelu::ConvertToRomaji>>)->Name("Romaji/Moxelu")->Apply(sizes);
+BENCHMARK(run<withoutWideSteps<moxelu::ConvertToRomaji>>)->Name("Romaji/WithoutWideSteps")->Apply(sizes);
 BENCHMARK(run<reference::LiteralRomaji>)->Name("Romaji/Literal")->Apply(sizes);
-BENCHMARK(run<moxelu::ConvertToHomophones>)->Name("Homophones/OnePass")->Apply(sizes);
+BENCHMARK(run<fastest<moxelu::ConvertToHomophones>>)->Name("Homophones/Moxelu")->Apply(sizes);
+BENCHMARK(run<withoutWideSteps<moxelu::ConvertToHomophones>>)->Name("Homophones/WithoutWideSteps")->Apply(sizes);
 BENCHMARK(run<reference::LiteralHomophones>)->Name("Homophones/Literal")->Apply(sizes);
-BENCHMARK(run<moxelu::StripToKana>)->Name("Strip/OnePass")->Apply(sizes);
+BENCHMARK(run<fastest<moxelu::StripToKana>>)->Name("Strip/Moxelu")->Apply(sizes);
+BENCHMARK(run<withoutWideSteps<moxelu::StripToKana>>)->Name("Strip/WithoutWideSteps")->Apply(sizes);
 BENCHMARK(run<reference::LiteralStripFlow>)->Name("Strip/Literal")->Apply(sizes);
 BENCHMARK(run<copyBytes>)->Name("ByteCopy")->Apply(sizes);
 BENCHMARK(run<iconvToUtf8>)->Name("IconvGbkToUtf8")->Apply(sizes);

@@ -9,6 +9,7 @@ set(readme_source ${PROJECT_SOURCE_DIR}/resources/readme-zh-en.txt)
 set(readme ${CMAKE_BINARY_DIR}/package/ReadMe.txt)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme_source})
 file(READ ${readme_source} readme_text)
+string(CONFIGURE "${readme_text}" readme_text @ONLY)  # the project version
 string(REPLACE "\r\n" "\n" readme_text "${readme_text}")
 string(REPLACE "\n" "\r\n" readme_text "${readme_text}")
 string(ASCII 239 187 191 byte_order_mark)

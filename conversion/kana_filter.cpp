@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kana_filter_wide.h"
-#include "wide_target.h"
+#include "cpu_features.h"
 
 namespace moxelu {
 
@@ -49,14 +49,13 @@ namespace {
 // Strips from `in` until it reaches `stop` (the text's end, or at least a
 // character before it) and returns where it stopped.
 const unsigned char* stripUntil(const unsigned char* in, const unsigned char* stop, const unsigned char* end,
-                                char*& o) {
-    const bool wide = UseWideBlocks();
+                                char*& o, bool wide) {
     while (in < stop) {
-        if (wide && end - in >= 64 && wideBlockMayStart(in)) {
-            in = StripWideBlocks(in, stop, end, o);
+        if (wide && end - in >= static_cast<ptrdiff_t>(kStripWideReach) && wideStepMayStart(in)) {
+            in = StripWideSteps(in, stop, end, o);
             if (in >= stop) break;
         }
-        // Eight bytes that all have the top bit are four two-byte
+        // A quad step: eight bytes that all have the top bit are four two-byte
         // characters: kept or dropped together, without a branch each.
         if (end - in >= 8) {
             uint64_t word;
@@ -91,29 +90,30 @@ const unsigned char* stripUntil(const unsigned char* in, const unsigned char* st
 
 }  // namespace
 
-Text StripToKana(const Text& source) {
+Text StripToKana(const Text& source, WideSteps wideSteps) {
     Text result;
     result.resize_and_overwrite(source.size(), [&](char* out, size_t) {
         const auto* in = reinterpret_cast<const unsigned char*>(source.data());
         char* o = out;
-        stripUntil(in, in + source.size(), in + source.size(), o);
+        stripUntil(in, in + source.size(), in + source.size(), o, UseWideSteps(wideSteps));
         return static_cast<size_t>(o - out);
     });
     return result;
 }
 
-void StripToKanaInBlocks(std::string_view source, const BlockSink& sink) {
+void StripToKanaInBlocks(std::string_view source, const BlockSink& sink, WideSteps wideSteps) {
     const auto* in = reinterpret_cast<const unsigned char*>(source.data());
     const auto* end = in + source.size();
+    const bool wide = UseWideSteps(wideSteps);
     Text buffers[2];  // blocks go to each in turn, so that the last one stays readable
     int turn = 0;
     do {
         const unsigned char* stop = blockStop(in, end);
         Text& buffer = buffers[turn ^= 1];
-        // Runs end past the stop, and wide blocks write 64 bytes at a time.
+        // A step may end past the stop, and a wide step stores a whole register.
         growBlockBuffer(buffer, static_cast<size_t>(stop - in) + kBlockOvershoot, sink);
         char* o = buffer.data();
-        in = stripUntil(in, stop, end, o);
+        in = stripUntil(in, stop, end, o, wide);
         sink(std::string_view(buffer.data(), static_cast<size_t>(o - buffer.data())));
     } while (in < end);
     sink({});

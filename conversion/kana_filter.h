@@ -3,6 +3,7 @@
 // hiragana row, or 0xA5, the katakana row).
 #pragma once
 
+#include "cpu_features.h"
 #include "text.h"
 
 namespace moxelu {
@@ -11,9 +12,11 @@ namespace moxelu {
 // at the very end, whose second byte never comes, stays.
 Text StripNonKana(const Text& source);
 // The strip button's whole flow: the kana filter, then every "(" and then
-// every ")" removed, as three successive passes would.
-Text StripToKana(const Text& source);
+// every ")" removed, as three successive passes would. `wideSteps` lets the
+// tests keep it off the wide steps; every path gives the same bytes.
+Text StripToKana(const Text& source, WideSteps wideSteps = WideSteps::kWhereSupported);
 // The same result handed to `sink` a block at a time as it is made.
-void StripToKanaInBlocks(std::string_view source, const BlockSink& sink);
+void StripToKanaInBlocks(std::string_view source, const BlockSink& sink,
+                         WideSteps wideSteps = WideSteps::kWhereSupported);
 
 }  // namespace moxelu

@@ -2,23 +2,24 @@
 
 #include <cstdint>
 
-#include "wide_target.h"
+#include "cpu_features.h"
+#include "reach.h"
 
 namespace moxelu {
 
 #ifdef MOXELU_WIDE
 
-MOXELU_WIDE_TARGET const unsigned char* StripWideBlocks(const unsigned char* in, const unsigned char* stop,
+MOXELU_WIDE_CODE const unsigned char* StripWideSteps(const unsigned char* in, const unsigned char* stop,
                                                         const unsigned char* end, char*& out) {
     char* o = out;  // a local, which the writes through it cannot alias
-    while (in < stop && end - in >= 64) {
+    while (in < stop && end - in >= static_cast<ptrdiff_t>(kStripWideReach)) {
         prefetchAhead(in);
         const __m512i text = _mm512_loadu_si512(in);
         // Characters in step: every other byte has the top bit, or the two are CR LF.
         const uint64_t lineBreaks = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(0x0A0D));
         const uint64_t units = _mm512_movepi16_mask(_mm512_slli_epi16(text, 8)) | lineBreaks;
         const unsigned count = static_cast<unsigned>(_tzcnt_u64(~units));  // 0 to 32
-        if (count < kShortestWideBlock) break;
+        if (count < kShortestWideStep) break;
         // Kana (first byte 0xA4 or 0xA5) and line breaks stay, whole.
         const __m512i firsts = _mm512_and_si512(text, _mm512_set1_epi16(0xFF));
         const uint64_t kana = _mm512_cmpeq_epi16_mask(firsts, _mm512_set1_epi16(0xA4)) |
@@ -34,7 +35,7 @@ MOXELU_WIDE_TARGET const unsigned char* StripWideBlocks(const unsigned char* in,
 
 #else
 
-const unsigned char* StripWideBlocks(const unsigned char* in, const unsigned char*, const unsigned char*, char*&) {
+const unsigned char* StripWideSteps(const unsigned char* in, const unsigned char*, const unsigned char*, char*&) {
     return in;
 }
 

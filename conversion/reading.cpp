@@ -19,7 +19,6 @@ namespace moxelu {
 namespace {
 
 constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // 0xA1 0xA1 is the full-width space
-constexpr ptrdiff_t kRunWindow = 16;  // bytes that must remain for the run-of-four path
 
 const int16_t* pairRowsOf(const KanaLookup& lookup) {
     static const int16_t noPair[1] = {-1};  // before the tables are built
@@ -36,7 +35,7 @@ struct Tables {
     const uint32_t* entry;
     const int16_t* pairRow;
     unsigned pairStride;
-    const RunEntry* run;
+    const QuadEntry* quad;
     const Reading* singles;
     const Reading* pairs;
     const ShortReading* pairWords;
@@ -104,22 +103,22 @@ inline uint64_t charKeys(uint64_t word) {
     return swapped & 0x7FFF7FFF7FFF7FFF;
 }
 
-// A run in which a contracted syllable may close: a pair's reading where one
-// starts, nothing for the character it takes along (one that starts at the
-// fourth takes the character after the run). Entries past the run are 0.
-// False where a character would close one syllable and open the next; the
-// step by step path takes those.
-MOXELU_INLINE bool stepRunWithPairs(Scan& s, const Tables& t, const RunEntry (&r)[5], unsigned count) {
+// A quad step in which a contracted syllable may close: a pair's reading
+// where one starts, nothing for the character it takes along (one that
+// starts at the fourth takes the character after the four). Entries past the
+// step's characters are 0. False where a character would close one syllable
+// and open the next; the plain step takes those.
+MOXELU_INLINE bool stepQuadWithPairs(Scan& s, const Tables& t, const QuadEntry (&r)[5], unsigned count) {
     int pairRow[4];
     bool pair[4];
     for (int j = 0; j < 4; ++j) {
-        pairRow[j] = t.pairRow[runPairBegin(r[j]) * t.pairStride + runPairEnd(r[j + 1])];
+        pairRow[j] = t.pairRow[quadPairBegin(r[j]) * t.pairStride + quadPairEnd(r[j + 1])];
         pair[j] = pairRow[j] >= 0;
     }
     if ((pair[0] && pair[1]) | (pair[1] && pair[2]) | (pair[2] && pair[3])) return false;
     for (int j = 0; j < 4; ++j) {
         uint64_t bytes = static_cast<uint32_t>(r[j]);
-        uint32_t length = runLength(r[j]);
+        uint32_t length = quadLength(r[j]);
         if (pair[j]) {
             bytes = t.pairWords[pairRow[j]].bytes;
             length = t.pairWords[pairRow[j]].length;
@@ -135,29 +134,29 @@ MOXELU_INLINE bool stepRunWithPairs(Scan& s, const Tables& t, const RunEntry (&r
 // Up to four two-byte characters from s.in on: as long as every other byte
 // has the top bit, each is a first byte (its second byte may be anything).
 // They are decided together, with one table read each and no branch per
-// character. Spaces and line starts are left to the step by step path, so
+// character. Spaces and line starts are left to the plain step, so
 // every character here ends the text so far in a non-space.
-MOXELU_INLINE bool stepRun(Scan& s, const Tables& t) {
+MOXELU_INLINE bool stepQuad(Scan& s, const Tables& t) {
     constexpr uint64_t kFirstBytes = 0x0080008000800080;  // the top bits of bytes 0, 2, 4 and 6
     uint64_t word;
     std::memcpy(&word, s.in, sizeof word);
     const uint64_t notFirst = ~word & kFirstBytes;
-    const unsigned count = static_cast<unsigned>(std::countr_zero(notFirst)) / 16;  // 0 to 4 characters in the run
+    const unsigned count = static_cast<unsigned>(std::countr_zero(notFirst)) / 16;  // 0 to 4 characters in the step
     if (count == 0 || s.line == kAfterCRLF) return false;
     const uint64_t keys = charKeys(word);
-    RunEntry r[5];
-    for (int j = 0; j < 4; ++j) r[j] = j < static_cast<int>(count) ? t.run[charAt(keys, j)] : 0;
+    QuadEntry r[5];
+    for (int j = 0; j < 4; ++j) r[j] = j < static_cast<int>(count) ? t.quad[charAt(keys, j)] : 0;
     // The character after all four, which may close a syllable begun at the fourth.
-    r[4] = count == 4 && s.in[8] >= 0x80 ? t.run[charKey(s.in[8], s.in[9])] : 0;
+    r[4] = count == 4 && s.in[8] >= 0x80 ? t.quad[charKey(s.in[8], s.in[9])] : 0;
     const uint64_t flags = r[0] | r[1] | r[2] | r[3] | r[4];
-    if (flags & kRunFullWidthSpace) return false;
-    if (flags & kRunPairEnds) {
-        if (!stepRunWithPairs(s, t, r, count)) return false;
+    if (flags & kQuadFullWidthSpace) return false;
+    if (flags & kQuadPairEnds) {
+        if (!stepQuadWithPairs(s, t, r, count)) return false;
     } else {
         for (int j = 0; j < 4; ++j) {
             const uint32_t bytes = static_cast<uint32_t>(r[j]);
             std::memcpy(s.out, &bytes, sizeof bytes);
-            s.out += runLength(r[j]);
+            s.out += quadLength(r[j]);
         }
         s.in += 2 * count;
     }
@@ -198,21 +197,22 @@ MOXELU_INLINE void trimLeading(Scan& s, const Tables& t, char* buffer, const uns
 // Converts from s.in on until it reaches `stop`, which is the text's end or
 // lies far enough before it for every look ahead.
 MOXELU_INLINE void scanUntil(Scan& s, const Tables& t, const WideTables* wide, const unsigned char* stop) {
-    // Blocks are tried only once a run has begun (a wide table implies a run
-    // table), so that text with short runs, or none, goes on step by step
-    // at its own speed.
+    // Wide steps are tried only once a quad step has taken four characters
+    // (a wide table implies a quad table), so that text with short
+    // stretches of two-byte characters, or none, goes on along the narrower
+    // paths at their own speed.
     if (wide)
-        while (s.in < stop && s.end - s.in >= kWideWindow) {
-            if (!stepRun(s, t)) {
+        while (s.in < stop && s.end - s.in >= kReadingWideWindow) {
+            if (!stepQuad(s, t)) {
                 step(s, t);
-            } else if (wideBlockMayStart(s.in)) {
-                Scan blocks = s;  // a copy goes to the blocks, so that s itself can stay in registers
-                if (StepWideBlocks(blocks, *wide, stop)) s = blocks;
+            } else if (wideStepMayStart(s.in)) {
+                Scan wideScan = s;  // a copy goes to the wide steps, so that s itself can stay in registers
+                if (TakeWideSteps(wideScan, *wide, stop)) s = wideScan;
             }
         }
-    if (t.run)
-        while (s.in < stop && s.end - s.in >= kRunWindow)
-            if (!stepRun(s, t)) step(s, t);
+    if (t.quad)
+        while (s.in < stop && s.end - s.in >= kQuadWindow)
+            if (!stepQuad(s, t)) step(s, t);
     while (s.in < stop) step(s, t);
 }
 
@@ -226,19 +226,20 @@ struct Prepared {
     size_t growth;  // the most output bytes per input byte
 };
 
-Prepared prepare(const ReadingTarget& target) {
+Prepared prepare(const ReadingTarget& target, WideSteps wideSteps) {
     const KanaLookup& lookup = kanaLookup;
     return {{entriesOf(lookup), pairRowsOf(lookup), static_cast<unsigned>(lookup.pairEnds + 1),
-             target.run.empty() ? nullptr : target.run.data(), target.singles.data(), target.pairs.data(),
+             target.quad.empty() ? nullptr : target.quad.data(), target.singles.data(), target.pairs.data(),
              target.pairWords.data()},
-            target.wide && UseWideBlocks() ? &*target.wide : nullptr,
+            target.wide && UseWideSteps(wideSteps) ? &*target.wide : nullptr,
             // A character gives at most its longest reading, or itself.
             std::max<size_t>(1, (target.longest + 1) / 2)};
 }
 
-// The most output a block from s.in to stop may write, its stray bytes included.
+// The most output a block from s.in to stop may write, the bytes that a
+// last wide step stores past its result included.
 size_t blockRoom(const Scan& s, const unsigned char* stop, size_t growth) {
-    return (static_cast<size_t>(stop - s.in) + kBlockOvershoot) * growth + 2 * kBlockOvershoot;
+    return (static_cast<size_t>(stop - s.in) + kBlockOvershoot) * growth + kReadingWideMostWritten;
 }
 
 // One block, from s.in to stop, written from s.out on; `buffer` is where the
@@ -283,8 +284,8 @@ size_t resultBound(const Text& source, const ReadingTarget& target, size_t growt
     return source.size() + kanaFirstBytes(source) * static_cast<size_t>(target.kanaGrowth) + kCopyWidth;
 }
 
-Text convert(const Text& source, const ReadingTarget& target) {
-    const Prepared p = prepare(target);
+Text convert(const Text& source, const ReadingTarget& target, WideSteps wideSteps) {
+    const Prepared p = prepare(target, wideSteps);
     Text result;
     result.resize_and_overwrite(resultBound(source, target, p.growth), [&](char* buffer, size_t) {
         const auto* in = reinterpret_cast<const unsigned char*>(source.data());
@@ -296,8 +297,9 @@ Text convert(const Text& source, const ReadingTarget& target) {
     return result;
 }
 
-void convertInBlocks(std::string_view source, const ReadingTarget& target, const BlockSink& sink) {
-    const Prepared p = prepare(target);
+void convertInBlocks(std::string_view source, const ReadingTarget& target, const BlockSink& sink,
+                     WideSteps wideSteps) {
+    const Prepared p = prepare(target, wideSteps);
     const auto* in = reinterpret_cast<const unsigned char*>(source.data());
     Scan s{in, in + source.size(), nullptr, nullptr, kMidLine, false};
     Text buffers[2];        // blocks go to each in turn, so that the last one stays readable
@@ -326,19 +328,21 @@ void convertInBlocks(std::string_view source, const ReadingTarget& target, const
 }  // namespace
 
 Text ConvertReadings(const Text& source, const KanaTable& pairReadings, const KanaTable& singleReadings) {
-    return convert(source, PrepareReadingTarget(kanaLookup, pairReadings, singleReadings));
+    return convert(source, PrepareReadingTarget(kanaLookup, pairReadings, singleReadings), WideSteps::kWhereSupported);
 }
 
-Text ConvertToRomaji(const Text& source) { return convert(source, romajiTarget); }
+Text ConvertToRomaji(const Text& source, WideSteps wideSteps) { return convert(source, romajiTarget, wideSteps); }
 
-Text ConvertToHomophones(const Text& source) { return convert(source, homophoneTarget); }
-
-void ConvertToRomajiInBlocks(std::string_view source, const BlockSink& sink) {
-    convertInBlocks(source, romajiTarget, sink);
+Text ConvertToHomophones(const Text& source, WideSteps wideSteps) {
+    return convert(source, homophoneTarget, wideSteps);
 }
 
-void ConvertToHomophonesInBlocks(std::string_view source, const BlockSink& sink) {
-    convertInBlocks(source, homophoneTarget, sink);
+void ConvertToRomajiInBlocks(std::string_view source, const BlockSink& sink, WideSteps wideSteps) {
+    convertInBlocks(source, romajiTarget, sink, wideSteps);
+}
+
+void ConvertToHomophonesInBlocks(std::string_view source, const BlockSink& sink, WideSteps wideSteps) {
+    convertInBlocks(source, homophoneTarget, sink, wideSteps);
 }
 
 }  // namespace moxelu

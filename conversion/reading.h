@@ -4,6 +4,7 @@
 // goes, and the whole text is trimmed of spaces at its ends.
 #pragma once
 
+#include "cpu_features.h"
 #include "kana_tables.h"
 
 namespace moxelu {
@@ -14,12 +15,16 @@ namespace moxelu {
 // not a space. The one-pass scan relies on that; with other tables the
 // result is not defined, though nothing is read or written out of bounds.
 Text ConvertReadings(const Text& source, const KanaTable& pairReadings, const KanaTable& singleReadings);
-Text ConvertToRomaji(const Text& source);
-Text ConvertToHomophones(const Text& source);
+// `wideSteps` lets the tests keep a conversion off the wide steps; every
+// path gives the same bytes.
+Text ConvertToRomaji(const Text& source, WideSteps wideSteps = WideSteps::kWhereSupported);
+Text ConvertToHomophones(const Text& source, WideSteps wideSteps = WideSteps::kWhereSupported);
 
 // The same results handed to `sink` a block at a time as they are made, so
 // that a long text's result is never held whole.
-void ConvertToRomajiInBlocks(std::string_view source, const BlockSink& sink);
-void ConvertToHomophonesInBlocks(std::string_view source, const BlockSink& sink);
+void ConvertToRomajiInBlocks(std::string_view source, const BlockSink& sink,
+                             WideSteps wideSteps = WideSteps::kWhereSupported);
+void ConvertToHomophonesInBlocks(std::string_view source, const BlockSink& sink,
+                                 WideSteps wideSteps = WideSteps::kWhereSupported);
 
 }  // namespace moxelu

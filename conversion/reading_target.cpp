@@ -57,19 +57,19 @@ ReadingTarget PrepareReadingTarget(const KanaLookup& lookup, const KanaTable& pa
     for (const Reading& r : target.pairs)
         if (r.length > kCopyWidth) return target;
     for (const Reading& r : target.singles)
-        if (r.length > kRunReadingWidth) return target;
+        if (r.length > kQuadReadingWidth) return target;
 
     for (const Reading& r : target.pairs) target.pairWords.push_back({wordOf(r), r.length});
-    target.run.resize(kCharKeys);
+    target.quad.resize(kCharKeys);
     for (unsigned key = 0; key < kCharKeys; ++key) {
         const unsigned first = 0x80 + (key >> 8), second = key & 0xFF;
         const uint32_t e = lookup.entry.empty() ? 0 : lookup.entry[key];
         const bool fullWidthSpace = first == 0xA1 && second == 0xA1;
         if (singleRowPlusOne(e) != 0) {
             const Reading& reading = target.singles[singleRowPlusOne(e) - 1];
-            target.run[key] = runEntry(static_cast<uint32_t>(wordOf(reading)), reading.length, e, fullWidthSpace);
+            target.quad[key] = quadEntry(static_cast<uint32_t>(wordOf(reading)), reading.length, e, fullWidthSpace);
         } else {
-            target.run[key] = runEntry(first | second << 8, 2, e, fullWidthSpace);
+            target.quad[key] = quadEntry(first | second << 8, 2, e, fullWidthSpace);
         }
     }
     return target;

@@ -1,18 +1,17 @@
 // What one conversion target (romaji or homophones) writes for each kana,
 // laid out for the scan: readings padded so that a short one is copied with
 // one fixed-size move, and a table that decides a two-byte character of a
-// run with one read.
+// quad step with one read.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "kana_lookup.h"
+#include "reach.h"
 #include "reading_wide.h"
 
 namespace moxelu {
-
-constexpr size_t kCopyWidth = 8;  // readings up to this length are copied in one move
 
 struct Reading {
     const char* bytes;  // followed by kCopyWidth readable bytes
@@ -25,23 +24,23 @@ struct ShortReading {
     uint32_t length;
 };
 
-// What a two-byte character inside a run of them writes, packed in a word:
+// What a two-byte character in a quad step writes, packed in a word:
 // bits 0-31 its single reading (at most four bytes) or else the character
 // itself, bits 32-39 and 48-55 the ids + 1 by which it begins or ends a
 // contracted syllable (as in KanaLookup), bit 40 set for the full-width
 // space, bits 56-63 the length written.
-using RunEntry = uint64_t;
-constexpr unsigned kRunReadingWidth = 4;
-constexpr uint64_t kRunFullWidthSpace = uint64_t{1} << 40;
-constexpr uint64_t kRunPairEnds = uint64_t{0xFF} << 48;
+using QuadEntry = uint64_t;
+constexpr unsigned kQuadReadingWidth = 4;
+constexpr uint64_t kQuadFullWidthSpace = uint64_t{1} << 40;
+constexpr uint64_t kQuadPairEnds = uint64_t{0xFF} << 48;
 
-inline RunEntry runEntry(uint32_t bytes, uint32_t length, uint32_t lookupEntry, bool fullWidthSpace) {
-    return bytes | uint64_t{pairBeginPlusOne(lookupEntry)} << 32 | (fullWidthSpace ? kRunFullWidthSpace : 0) |
+inline QuadEntry quadEntry(uint32_t bytes, uint32_t length, uint32_t lookupEntry, bool fullWidthSpace) {
+    return bytes | uint64_t{pairBeginPlusOne(lookupEntry)} << 32 | (fullWidthSpace ? kQuadFullWidthSpace : 0) |
            uint64_t{pairEndPlusOne(lookupEntry)} << 48 | uint64_t{length} << 56;
 }
-inline uint32_t runLength(RunEntry e) { return static_cast<uint32_t>(e >> 56); }
-inline unsigned runPairBegin(RunEntry e) { return static_cast<uint8_t>(e >> 32); }
-inline unsigned runPairEnd(RunEntry e) { return static_cast<uint8_t>(e >> 48); }
+inline uint32_t quadLength(QuadEntry e) { return static_cast<uint32_t>(e >> 56); }
+inline unsigned quadPairBegin(QuadEntry e) { return static_cast<uint8_t>(e >> 32); }
+inline unsigned quadPairEnd(QuadEntry e) { return static_cast<uint8_t>(e >> 48); }
 
 struct ReadingTarget {
     std::vector<char> pool;  // the readings' bytes; the Reading pointers point into it
@@ -52,10 +51,10 @@ struct ReadingTarget {
     // -1 where one does not.
     int kanaGrowth = -1;
     // The pair readings held in words, and by charKey what each two-byte
-    // character of a run writes; both empty when a pair reading is longer
-    // than a word or a single reading longer than kRunReadingWidth.
+    // character of a quad step writes; both empty when a pair reading is longer
+    // than a word or a single reading longer than kQuadReadingWidth.
     std::vector<ShortReading> pairWords;
-    std::vector<RunEntry> run;
+    std::vector<QuadEntry> quad;
     std::optional<WideTables> wide;
 };
 

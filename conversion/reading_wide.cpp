@@ -9,8 +9,6 @@
 
 namespace moxelu {
 
-bool wideBlocksAllowed = true;
-
 namespace {
 
 constexpr unsigned char kScriptFirstBytes[2] = {0xA4, 0xA5};  // hiragana, katakana
@@ -43,9 +41,9 @@ bool sameReading(const Reading* a, const Reading* b) {
 std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const ReadingTarget& target) {
     if (lookup.entry.empty() || target.singles.size() != lookup.singleRows) return std::nullopt;
     // Every kana must lie where the kana tables reach, and every reading fit
-    // a block: singles in four bytes, pairs in eight, none empty, since a
-    // block drops a line start's space from the reading after CR LF, and
-    // none with a zero byte, since a block writes the bytes that are not zero.
+    // a wide step: singles in four bytes, pairs in eight, none empty, since a
+    // wide step drops a line start's space from the reading after CR LF, and
+    // none with a zero byte, since a wide step writes the bytes that are not zero.
     if (!KanaInKanaRows(lookup, kSecondBase)) return std::nullopt;
     const auto fits = [](const Reading& r, uint32_t longest) {
         return r.length != 0 && r.length <= longest && std::memchr(r.bytes, 0, r.length) == nullptr;
@@ -112,7 +110,7 @@ std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const Read
 
 #ifdef MOXELU_WIDE
 
-bool WideBlocksSupported() {
+bool WideStepsSupported() {
     static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
                                   __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
@@ -152,23 +150,23 @@ constexpr ByteIndex kNext = shifted(1), kPrevious = shifted(-1);
 constexpr ByteIndex kEvenBytes = everyOther(0), kOddBytes = everyOther(1);
 constexpr ByteIndex kSlotBytes[2] = {slotBytes(0), slotBytes(16)};
 
-MOXELU_WIDE_TARGET inline __m512i load(const ByteIndex& index) { return _mm512_loadu_si512(index.data()); }
+MOXELU_WIDE_CODE inline __m512i load(const ByteIndex& index) { return _mm512_loadu_si512(index.data()); }
 
 // 128-entry byte look-up: the table's two halves are one register each.
-MOXELU_WIDE_TARGET inline __m512i lookUp(const ByteTable& t, __m512i index) {
+MOXELU_WIDE_CODE inline __m512i lookUp(const ByteTable& t, __m512i index) {
     return _mm512_permutex2var_epi8(_mm512_loadu_si512(t.data()), index, _mm512_loadu_si512(t.data() + 64));
 }
 
 // 64-entry byte look-up, which costs a processor half as much.
-MOXELU_WIDE_TARGET inline __m512i lookUp(const ShortByteTable& t, __m512i index) {
+MOXELU_WIDE_CODE inline __m512i lookUp(const ShortByteTable& t, __m512i index) {
     return _mm512_permutexvar_epi8(index, _mm512_loadu_si512(t.data()));
 }
 
 // Where in the pair tables the rest of a row's reading is.
 inline unsigned restOf(const WideTables& w, unsigned row) { return std::min<unsigned>(w.restFirst + row, w.noRest); }
 
-// A syllable begun at a block's last decided character takes the next
-// block's first: its row, for the rest of the reading.
+// A syllable begun at a wide step's last decided character takes the next
+// wide step's first: its row, for the rest of the reading.
 struct Carry {
     unsigned taken;
     uint8_t row;
@@ -185,13 +183,13 @@ inline void flushCarry(Scan& s, const WideTables& w, Carry& carry) {
     carry.taken = 0;
 }
 
-// Which two-byte lanes of 64 bytes hold CR LF, a character for a block (a
+// Which two-byte lanes of 64 bytes hold CR LF, a character for a wide step (a
 // two-byte one, or CR LF) and a full-width space.
 struct Lanes {
     uint32_t lineBreaks, units, fullWidthSpaces;
 };
 
-MOXELU_WIDE_TARGET MOXELU_INLINE Lanes lanesOf(__m512i text) {
+MOXELU_WIDE_CODE MOXELU_INLINE Lanes lanesOf(__m512i text) {
     const uint32_t lineBreaks = _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(0x0A0D));
     return {lineBreaks, _mm512_movepi16_mask(_mm512_slli_epi16(text, 8)) | lineBreaks,
             _mm512_cmpeq_epi16_mask(text, _mm512_set1_epi16(static_cast<short>(0xA1A1)))};
@@ -199,19 +197,14 @@ MOXELU_WIDE_TARGET MOXELU_INLINE Lanes lanesOf(__m512i text) {
 
 inline uint64_t joined(uint32_t low, uint32_t high) { return low | uint64_t{high} << 32; }
 
-// A block begun just before its stop takes up to 63 characters past it, and
-// the character carried into the next one: the most a conversion in blocks
-// allows for.
-static_assert(2 * 64 <= kBlockOvershoot);
-
-// One block: the characters it took, or 0, with nothing done, where fewer
+// One wide step: the characters it took, or 0, with nothing done, where fewer
 // than `shortest` at s.in are for one.
-MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w, Carry& carry, unsigned shortest) {
+MOXELU_WIDE_CODE MOXELU_INLINE unsigned wideStep(Scan& s, const WideTables& w, Carry& carry, unsigned shortest) {
     prefetchAhead(s.in);
     const __m512i text[2] = {_mm512_loadu_si512(s.in), _mm512_loadu_si512(s.in + 64)};
-    // How far the block reaches depends on these few steps alone, so that the
-    // next block's read need not wait for the look-ups.
-    // A full-width space ends a block too: it is a space to the trim.
+    // How far the step reaches depends on these few instructions alone, so
+    // that the next step's read need not wait for the look-ups.
+    // A full-width space ends a wide step too: it is a space to the trim.
     const Lanes low = lanesOf(text[0]), high = lanesOf(text[1]);
     const uint64_t lineBreaks = joined(low.lineBreaks, high.lineBreaks);
     const uint64_t units = joined(low.units, high.units);
@@ -289,36 +282,36 @@ MOXELU_WIDE_TARGET MOXELU_INLINE unsigned stepBlock(Scan& s, const WideTables& w
 
 }  // namespace
 
-// Between blocks, ASCII other than CR LF and full-width spaces are taken one
-// at a time, as the step by step path takes them, so that a space or a word
-// in running text does not end the blocks. A longer stretch of them does, and
-// so do short blocks one after another, which the step by step path takes
-// for less.
-constexpr unsigned kLongestStepsBetweenBlocks = 16;
-constexpr unsigned kMostShortBlocksInARow = 2;
+// Between wide steps, ASCII other than CR LF and full-width spaces are taken
+// one at a time, as the plain step takes them, so that a space or a word in
+// running text does not end the wide steps. A longer stretch of them does,
+// and so do short wide steps one after another, which the narrower paths
+// take for less.
+constexpr unsigned kLongestStepsBetweenWideSteps = 16;
+constexpr unsigned kMostShortWideStepsInARow = 2;
 
-MOXELU_WIDE_TARGET bool StepWideBlocks(Scan& scan, const WideTables& w, const unsigned char* stop) {
-    Scan s = scan;  // a local copy, which the blocks' writes to the output cannot alias
+MOXELU_WIDE_CODE bool TakeWideSteps(Scan& scan, const WideTables& w, const unsigned char* stop) {
+    Scan s = scan;  // a local copy, which the wide steps' writes to the output cannot alias
     Carry carry{0, 0};
-    if (s.in >= stop || s.end - s.in < kWideWindow || !stepBlock(s, w, carry, kShortestWideBlock)) return false;
-    unsigned steps = 0;        // characters taken one at a time since the last block
-    unsigned shortBlocks = 0;  // blocks in a row that took fewer than kShortestWideBlock
-    while (s.in < stop && s.end - s.in >= kWideWindow) {
-        // A carried character is a kana, so it always goes to the next block.
+    if (s.in >= stop || s.end - s.in < kReadingWideWindow || !wideStep(s, w, carry, kShortestWideStep)) return false;
+    unsigned steps = 0;           // characters taken one at a time since the last wide step
+    unsigned shortWideSteps = 0;  // wide steps in a row that took fewer than kShortestWideStep
+    while (s.in < stop && s.end - s.in >= kReadingWideWindow) {
+        // A carried character is a kana, so it always goes to the next wide step.
         const unsigned char c = s.in[0];
         if (c < 0x80 && !(c == '\r' && s.in[1] == '\n')) {
-            if (++steps > kLongestStepsBetweenBlocks) break;
+            if (++steps > kLongestStepsBetweenWideSteps) break;
             stepAscii(s);
         } else if (c == 0xA1 && s.in[1] == 0xA1) {
-            if (++steps > kLongestStepsBetweenBlocks) break;
+            if (++steps > kLongestStepsBetweenWideSteps) break;
             std::memcpy(s.out, s.in, 2);  // kept, but as a space it does not end the text so far
             s.out += 2;
             s.in += 2;
             s.line = kMidLine;
         } else {
-            const unsigned taken = stepBlock(s, w, carry, 1);  // a two-byte character or CR LF at least
-            shortBlocks = taken < kShortestWideBlock ? shortBlocks + 1 : 0;
-            if (taken == 0 || shortBlocks == kMostShortBlocksInARow) break;
+            const unsigned taken = wideStep(s, w, carry, 1);  // a two-byte character or CR LF at least
+            shortWideSteps = taken < kShortestWideStep ? shortWideSteps + 1 : 0;
+            if (taken == 0 || shortWideSteps == kMostShortWideStepsInARow) break;
             steps = 0;
         }
     }
@@ -329,8 +322,8 @@ MOXELU_WIDE_TARGET bool StepWideBlocks(Scan& scan, const WideTables& w, const un
 
 #else
 
-bool WideBlocksSupported() { return false; }
-bool StepWideBlocks(Scan&, const WideTables&, const unsigned char*) { return false; }
+bool WideStepsSupported() { return false; }
+bool TakeWideSteps(Scan&, const WideTables&, const unsigned char*) { return false; }
 
 #endif
 

@@ -1,8 +1,8 @@
-// The reading conversion's wide blocks: on processors with the 512-bit
+// The reading conversion's wide steps: on processors with the 512-bit
 // vector instructions, sixty-three characters at a time decided by table
-// look-ups held in vector registers, for runs of two-byte characters and
+// look-ups held in vector registers, for stretches of two-byte characters and
 // CR LF, with the odd ASCII character or full-width space between them taken
-// one at a time. Everything else is left to the step by step path.
+// one at a time. Everything else is left to the quad and plain steps.
 #pragma once
 
 #include <array>
@@ -10,8 +10,9 @@
 #include <optional>
 
 #include "kana_lookup.h"
+#include "reach.h"
 #include "scan_state.h"
-#include "wide_target.h"
+#include "cpu_features.h"
 
 namespace moxelu {
 
@@ -42,15 +43,12 @@ struct WideTables {
 };
 
 // The tables for a target, or nothing where its readings or the kana do not
-// fit them: then the step by step path takes every character.
+// fit them: then the quad and plain steps take every character.
 std::optional<WideTables> PrepareWideTables(const KanaLookup& lookup, const ReadingTarget& target);
 
-// Bytes that must remain from s.in for a block: it reads 128 and writes up to 256.
-constexpr long kWideWindow = 256;
-
-// Converts blocks of up to sixty-four characters from s.in on, and what lies
-// between them, while the text there is for them, kWideWindow bytes remain
+// Takes wide steps of up to sixty-three characters from s.in on, and what
+// lies between them, while the text there is for them, kReadingWideWindow bytes remain
 // and s.in is before `stop`; false where it took none.
-bool StepWideBlocks(Scan& s, const WideTables& w, const unsigned char* stop);
+bool TakeWideSteps(Scan& s, const WideTables& w, const unsigned char* stop);
 
 }  // namespace moxelu

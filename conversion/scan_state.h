@@ -1,5 +1,5 @@
-// Where the reading conversion's scan stands: shared by its step by step
-// path and its wide blocks.
+// Where the reading conversion's scan stands: shared by its plain and quad
+// steps (reading.cpp) and its wide steps (reading_wide.cpp).
 #pragma once
 
 namespace moxelu {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reach.h"
+
 namespace moxelu {
 
 // A code page 936 text without zero bytes; the empty text and no text are one.
@@ -25,10 +27,9 @@ using Bytes = std::vector<unsigned char>;
 // written out while the next is made.
 using BlockSink = std::function<void(std::string_view)>;
 
-// Input bytes that a conversion in blocks takes a block at a time, and the
-// most it may read past a block's stop (a last run or wide block).
+// Input bytes that a conversion in blocks takes a block at a time. It may
+// read up to kBlockOvershoot past a block's stop (reach.h).
 constexpr size_t kBlockInput = size_t{1} << 20;
-constexpr size_t kBlockOvershoot = 128;
 
 // Where the block from `in` stops: kBlockInput on, or at `end` when little
 // more than that is left.

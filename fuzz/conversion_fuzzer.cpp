@@ -45,10 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kLongestInput) return -1;
     const Text t = textOf(data, size);
 
-    expectSame("romaji differs from the literal conversion", t, reference::LiteralRomaji(t),
-               moxelu::ConvertToRomaji(t));
-    expectSame("homophones differ from the literal conversion", t, reference::LiteralHomophones(t),
-               moxelu::ConvertToHomophones(t));
+    const Text romaji = reference::LiteralRomaji(t), homophones = reference::LiteralHomophones(t);
+    expectSame("romaji differs from the literal conversion", t, romaji, moxelu::ConvertToRomaji(t));
+    expectSame("homophones differ from the literal conversion", t, homophones, moxelu::ConvertToHomophones(t));
+    // The quad and plain steps alone, as on a processor without wide steps.
+    expectSame("romaji without wide steps differs from the literal conversion", t, romaji,
+               moxelu::ConvertToRomaji(t, moxelu::WideSteps::kOff));
+    expectSame("homophones without wide steps differ from the literal conversion", t, homophones,
+               moxelu::ConvertToHomophones(t, moxelu::WideSteps::kOff));
     if (t.size() <= kLongestForOtherReadings)
         expectSame("other reading tables differ from the literal conversion", t,
                    reference::LiteralConvertReadings(t, pairReadings, singleReadings),

@@ -35,7 +35,9 @@ Text filteredByCharacters(const Text& t) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Text t = textOf(data, size);
     expectSame("the kana filter breaks its character rule", t, filteredByCharacters(t), moxelu::StripNonKana(t));
-    expectSame("the one-pass strip differs from its three steps", t, reference::LiteralStripFlow(t),
-               moxelu::StripToKana(t));
+    const Text literal = reference::LiteralStripFlow(t);
+    expectSame("the strip flow differs from its three passes", t, literal, moxelu::StripToKana(t));
+    expectSame("the strip flow without wide steps differs from its three passes", t, literal,
+               moxelu::StripToKana(t, moxelu::WideSteps::kOff));
     return 0;
 }

@@ -149,7 +149,7 @@ void checkBytes(const std::string& raw, const Text& t, const Text& pattern, cons
                asString(replacedByteByByte(b, asBytes(pattern), asBytes(replacement))),
                asString(moxelu::replaceBytes(b, asBytes(pattern), asBytes(replacement))));
 
-    // The kana filter's use: runs of zeros of even length all go.
+    // The kana filter's use: stretches of zeros of even length all go.
     std::string evenZeros;
     for (char c : raw) evenZeros += c ? std::string(1, c) : std::string(2, '\0');
     std::string withoutZeros = raw;

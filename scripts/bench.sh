@@ -11,7 +11,15 @@
 #   scripts/bench.sh [REPETITIONS]     (default 5; the processes run four times as many)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# Only what the benchmarks need, looked up without root rights; setup.sh
+# (which may need them) runs only when something is missing.
+for p in cmake g++ make libbenchmark-dev python3; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "bench: $p is missing; running scripts/setup.sh"
+    scripts/setup.sh
+    break
+  fi
+done
 cmake --preset native >/dev/null
 cmake --build --preset native -j2 --target conversion_bench converter_bench kanji_bench >/dev/null
 out=build/native/bench/results.json
@@ -24,13 +32,15 @@ def time(name): return runs[name]["real_time"] if name in runs else None
 sizes = {4096: "4 KiB", 1048576: "1 MiB", 16777216: "16 MiB"}
 print(f"{'median':<22}{'size':>8}{'MB/s':>10}{'vs literal':>12}{'vs copy':>10}{'vs iconv':>10}")
 for kind in ("Romaji", "Homophones", "Strip"):
-    for size, label in sizes.items():
-        one = runs.get(f"{kind}/OnePass/{size}")
-        if not one: continue
-        t = one["real_time"]
-        literal, copy, iconv = time(f"{kind}/Literal/{size}"), time(f"ByteCopy/{size}"), time(f"IconvGbkToUtf8/{size}")
-        print(f"{kind + ' one-pass':<22}{label:>8}{one['bytes_per_second'] / 1e6:>10.0f}"
-              f"{literal / t:>11.1f}x{t / copy:>9.2f}x{iconv / t:>9.2f}x")
+    for path, shown in (("Moxelu", kind), ("WithoutWideSteps", kind + " no wide")):
+        for size, label in sizes.items():
+            one = runs.get(f"{kind}/{path}/{size}")
+            if not one: continue
+            t = one["real_time"]
+            literal, copy, iconv = time(f"{kind}/Literal/{size}"), time(f"ByteCopy/{size}"), time(f"IconvGbkToUtf8/{size}")
+            print(f"{shown:<22}{label:>8}{one['bytes_per_second'] / 1e6:>10.0f}"
+                  f"{literal / t:>11.1f}x{t / copy:>9.2f}x{iconv / t:>9.2f}x")
+print("no wide: kept to the quad and plain steps, as on a processor without AVX-512 VBMI")
 print("vs literal: times faster than the literal chain; vs copy: times the byte-copy loop's time;"
       " vs iconv: times faster than iconv GBK to UTF-8")
 PY

@@ -77,13 +77,29 @@ coverage() {
   rm -rf "$profiles" && mkdir -p "$profiles"
   local binaries=()
   for target in "$@"; do
-    local files=()
+    local binary=$build/fuzz/${target}_fuzzer files=()
+    [ -x "$binary" ] || { echo "fuzz: no target $target (${all_targets[*]})" >&2; exit 2; }
     mapfile -t files < <({ corpus_dirs "$target"; echo "build/fuzz/corpus/$target"; } |
       xargs -I{} find {} -type f 2>/dev/null)
-    [ ${#files[@]} -eq 0 ] && continue
-    LLVM_PROFILE_FILE="$profiles/$target-%p.profraw" "$build/fuzz/${target}_fuzzer" "${files[@]}" >/dev/null 2>&1
-    binaries+=("$build/fuzz/${target}_fuzzer")
+    if [ ${#files[@]} -eq 0 ]; then
+      echo "fuzz: $target has no corpus inputs; its lines are left out" >&2
+      continue
+    fi
+    # A kept input that fails ends the run early; what it reached still counts
+    # where a profile was written, and the failure is said, not hidden.
+    if ! LLVM_PROFILE_FILE="$profiles/$target-%p.profraw" "$binary" "${files[@]}" >"$profiles/$target.log" 2>&1; then
+      echo "fuzz: $target failed on a corpus input during the coverage run; see $profiles/$target.log" >&2
+    fi
+    if compgen -G "$profiles/$target-*.profraw" >/dev/null; then
+      binaries+=("$binary")
+    else
+      echo "fuzz: $target wrote no coverage profile; its lines are left out" >&2
+    fi
   done
+  if [ ${#binaries[@]} -eq 0 ]; then
+    echo "fuzz: no coverage profile was written, so there is no report (no corpus inputs, or every run failed)" >&2
+    exit 1
+  fi
   llvm-profdata-19 merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata"
   # llvm-cov takes the first binary as it is and every further one after -object.
   local objects=("${binaries[0]}")

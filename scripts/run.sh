@@ -9,7 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake --preset windows -DBUILD_TESTING=ON </dev/null >/dev/null
+# The window needs no test framework: a first configure leaves the tests
+# out; a build tree that scripts/test.sh configured keeps its tests.
+if [ -f build/windows/CMakeCache.txt ]; then
+  cmake --preset windows </dev/null >/dev/null
+else
+  cmake --preset windows -DBUILD_TESTING=OFF </dev/null >/dev/null
+fi
 cmake --build --preset windows --target Moxelu window_probe </dev/null
 
 # Wine's ANSI code page comes from the Unix locale: zh_CN.UTF-8 gives 936.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, then the native suite, faults
-# planted in the one-pass engine (each must be caught), the same suite under
-# the sanitizers, each fuzz target for a while, the Windows
-# program's tests under Wine on a virtual display, and the release package.
+# planted in the reading conversion and the strip flow (each must be caught),
+# the same suite under the sanitizers, each fuzz target for a while, the
+# Windows program's tests under Wine on a virtual display, and the release
+# package.
 #
 #   scripts/test.sh                 everything (what CI runs)
 #   FUZZ_SECONDS=10 scripts/test.sh shorter fuzzing
@@ -34,8 +35,11 @@ scripts/windows-tests.sh
 step "release package"
 cmake --build --preset windows --target package
 # grep reads the whole listing: with -q it could stop early and leave unzip
-# to die of a closed pipe, which pipefail would count as a failure.
-unzip -l build/windows/Moxelu-1.1.0-win32.zip | grep 'Moxelu.exe$' >/dev/null
-unzip -l build/windows/Moxelu-1.1.0-win32.zip
+# to die of a closed pipe, which pipefail would count as a failure. The
+# package is named after the project version, stated once in CMakeLists.txt.
+version=$(sed -n 's/^project(Moxelu VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=build/windows/Moxelu-$version-win32.zip
+unzip -l "$package" | grep 'Moxelu.exe$' >/dev/null
+unzip -l "$package"
 
 step "all tests passed"

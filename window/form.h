@@ -7,11 +7,12 @@
 #include <windows.h>
 
 #include "controls.h"
+#include "version.h"
 
 namespace moxelu {
 
 inline constexpr char kWindowClass[] = "WTWindow";
-inline constexpr char kWindowTitle[] = "Moxeluv1.1 - By Orvin";
+inline constexpr char kWindowTitle[] = "Moxeluv" MOXELU_VERSION_SHORT " - By Orvin";
 inline constexpr int kWindowWidth = 680;   // outer size, frame and caption included
 inline constexpr int kWindowHeight = 257;
 inline constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;

@@ -3,15 +3,15 @@
 namespace moxelu {
 
 KeyAction DecideKey(const KeyPress& key, FocusKind focus) {
-    // Step 1: a multi-line, writable edit box claims Enter (a line break).
+    // A multi-line, writable edit box claims Enter: it is a line break there.
     if (focus == FocusKind::EditBox && key.virtualKey == kVkReturn) return KeyAction::PassOn;
     const bool plain = !key.shift && !key.ctrl && !key.alt;
-    // Step 2: Esc closes; with Shift, Ctrl or Alt it does nothing here.
+    // Esc closes the window; with Shift, Ctrl or Alt it does nothing here.
     if (key.virtualKey == kVkEscape) return plain ? KeyAction::Close : KeyAction::PassOn;
-    // Step 3: Tab and Shift+Tab move the focus and never reach a box as a character.
+    // Tab and Shift+Tab move the focus and never reach a box as a character.
     if (key.virtualKey == kVkTab && !key.ctrl && !key.alt)
         return key.shift ? KeyAction::FocusPrevious : KeyAction::FocusNext;
-    // Steps 4 and 5: Enter on a button (no default button) and every other key go on unchanged.
+    // Enter on a button (there is no default button) and every other key go on unchanged.
     return KeyAction::PassOn;
 }
 

@@ -5,26 +5,28 @@
 
 namespace moxelu {
 
-// The layout's steps in their order: step 6 reads the width of 编辑框2
-// before step 8 changes it, so after a width change 编辑框2 settles at the next run.
+// The order matters and is kept: 编辑框2's left is computed from its width
+// before that width changes, so after a width change 编辑框2 settles at its
+// place only at the next layout. The client size is read again after each
+// move, as a move may change it.
 void LayOutControls() {
-    int W = clientWidth();                                                             // 1
-    const int b = readControlBound(Control::Button1, Bound::Width);                    // 2
-    const int colW = EditBoxWidth(W, b);                                               // 3
-    writeControlBound(Control::Box1, Bound::Left, static_cast<int>(kMargin));          // 4
-    W = clientWidth();                                                                 // 5
+    int W = clientWidth();
+    const int b = readControlBound(Control::Button1, Bound::Width);
+    const int colW = EditBoxWidth(W, b);
+    writeControlBound(Control::Box1, Bound::Left, static_cast<int>(kMargin));
+    W = clientWidth();
     const int e = readControlBound(Control::Box2, Bound::Width);
-    writeControlBound(Control::Box2, Bound::Left, RightBoxLeft(W, e));                 // 6
-    int H = clientHeight();                                                            // 7
+    writeControlBound(Control::Box2, Bound::Left, RightBoxLeft(W, e));
+    int H = clientHeight();
     const int h = readControlBound(Control::Button3, Bound::Height);
     writeControlBound(Control::Button3, Bound::Top, BottomButtonTop(H, h));
-    writeControlBound(Control::Box1, Bound::Width, colW);                              // 8
+    writeControlBound(Control::Box1, Bound::Width, colW);
     writeControlBound(Control::Box2, Bound::Width, colW);
-    H = clientHeight();                                                                // 9
+    H = clientHeight();
     const int boxHeight = EditBoxHeight(H);
     writeControlBound(Control::Box1, Bound::Height, boxHeight);
     writeControlBound(Control::Box2, Bound::Height, boxHeight);
-    const int x = ButtonColumnLeft(colW);                                              // 10
+    const int x = ButtonColumnLeft(colW);
     writeControlBound(Control::Button1, Bound::Left, x);
     writeControlBound(Control::Button2, Bound::Left, x);
     writeControlBound(Control::Button3, Bound::Left, x);

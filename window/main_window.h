@@ -30,7 +30,7 @@ bool findControl(HWND window, Control* control);
 // Registers "WTWindow", creates MainWindow hidden at its centred place with
 // its icons and font, then its five controls hidden. False if the window or a control could not be created.
 bool CreateMainWindow();
-// Shows the five controls inside the still hidden window, as creation's fourth step.
+// Shows the five controls inside the still hidden window, before the window itself is shown.
 void ShowControls();
 // Releases what the window and its edit boxes own; called on its WM_NCDESTROY.
 void ForgetMainWindow();

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "code_page_notice.h"
 #include "events.h"
 #include "fatal.h"
 #include "kana_tables.h"
@@ -14,8 +15,8 @@ namespace {
 
 bool loopEntered = false;
 
-// Start-up step 2: ReleaseTables runs exactly once at the orderly end, in the
-// ending state. The failure path leaves through ExitProcess and skips it.
+// The tables are released exactly once, at the orderly end and in the ending
+// state. The failure path leaves through ExitProcess and skips it.
 class TablesRelease {
 public:
     TablesRelease() = default;
@@ -45,15 +46,18 @@ bool mainWindowExists() { return mainWindow.window && IsWindow(mainWindow.window
 }  // namespace
 
 bool CreateAndShowMainWindow() {
-    EnterRunState(RunState::Creating);                    // 1
+    EnterRunState(RunState::Creating);
     loopEntered = false;
-    if (!CreateMainWindow()) FailToCreateWindow();        // 2, 3
-    ShowControls();                                       // 4
-    dispatchWaitingMessages();                            // 5
+    if (!CreateMainWindow()) FailToCreateWindow();  // the window and its five controls, all hidden
+    ShowControls();
+    // What creating the window queued is handled before the created event,
+    // so that the handlers find a window at rest.
+    dispatchWaitingMessages();
     EnterRunState(RunState::Running);
-    FireEvent(Event::Created);                            // 6
-    if (mainWindowExists()) FireEvent(Event::SizeChanged);  // 7
-    if (mainWindowExists()) ShowWindow(mainWindow.window, SW_SHOW);  // 8
+    FireEvent(Event::Created);
+    // A handler may have closed the window: each later step checks it is still there.
+    if (mainWindowExists()) FireEvent(Event::SizeChanged);  // the first layout
+    if (mainWindowExists()) ShowWindow(mainWindow.window, SW_SHOW);
     return mainWindowExists();
 }
 
@@ -65,14 +69,18 @@ void MainWindowDestroyed() {
 
 int StartProgram() {
     EnterRunState(RunState::Starting);
-    // 1: the eight tables are program-wide and exist empty from the process start (kana_tables.h).
-    TablesRelease release;     // 2
+    // Before anything is shown: on a system that cannot show the window's
+    // texts, say why and how to fix it, then go on as anywhere else.
+    ShowCodePageNoticeIfNeeded();
+    // The tables are program-wide and exist, empty, from the process start
+    // (kana_tables.h); this only releases them when the program ends.
+    TablesRelease release;
     int exitCode = 0;
-    if (CreateAndShowMainWindow()) {  // 3, 4
+    if (CreateAndShowMainWindow()) {
         MessageLoop loop;
         exitCode = loop.Run();
     }
-    return exitCode;           // 5; then shutdown step 4 in ~TablesRelease
+    return exitCode;  // the tables are released on the way out
 }
 
 }  // namespace moxelu

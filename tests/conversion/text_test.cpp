@@ -15,7 +15,7 @@ struct ReplaceCase {
 
 // 皮 is 0xC6 0xA4, 啊 0xB0 0xA1, ぐ 0xA4 0xB0.
 const ReplaceCase kReplaceCases[] = {
-    {"run of three, pattern of two", "aaa", "aa", "b", "ba"},
+    {"three in a row, pattern of two", "aaa", "aa", "b", "ba"},
     {"occurrences never overlap", "aaaa", "aa", "a", "aa"},
     {"a replacement is never rescanned", "ab", "a", "aa", "aab"},
     {"line start pass is a single pass", "\r\n  ", "\r\n ", "\r\n", "\r\n "},

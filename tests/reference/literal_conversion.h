@@ -1,7 +1,8 @@
 // The reference: the conversion and the strip flow computed literally, as a
 // chain of whole-text replacements (235 passes for a conversion, three steps
 // for the strip flow). Slow on purpose; the tests and benchmarks compare the
-// program's one-pass engine against it.
+// program's reading conversion and strip flow, along each of their paths,
+// against it.
 #pragma once
 
 #include "kana_tables.h"

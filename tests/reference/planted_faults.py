@@ -1,7 +1,14 @@
 #!/usr/bin/env python3
-"""Plants known faults in the one-pass engine, one at a time, in a copy of the
-sources, and shows that the differential tests against the literal chain of
-replacements catch each of them. Usage: tests/reference/planted_faults.py"""
+"""Plants known faults in the reading conversion and the strip flow, one at a
+time, in a copy of the sources, and shows that the differential tests against
+the literal chain of replacements catch each of them.
+
+Each fault names the exact source text it replaces. Before anything is built,
+every fault's text is looked for, on every processor: a fault whose text no
+longer occurs exactly once stops the run with a message naming the fault and
+its file, so that a change to the code cannot quietly retire a fault. Faults
+in the wide steps are then planted only where the processor has their
+instructions. Usage: tests/reference/planted_faults.py"""
 import pathlib, shutil, subprocess, sys, tempfile
 
 root = pathlib.Path(__file__).resolve().parents[2]
@@ -24,30 +31,30 @@ muts = [
      "    s.in += 2;\n    s.line = kMidLine;\n    s.out[0]", "    s.in += 2;\n    s.out[0]"),
     ("leading trim stops at the first written step", "conversion/reading.cpp",
      "if (s.lastNonSpaceEnd == buffer) s.out = buffer;", "if (s.lastNonSpaceEnd == buffer) s.out = buffer; break;"),
-    ("run: a syllable begun at the fourth character missed", "conversion/reading.cpp",
-     "r[4] = count == 4 && s.in[8] >= 0x80 ? t.run[charKey(s.in[8], s.in[9])] : 0;", "r[4] = 0;"),
-    ("run: a character's own bytes written in place of its reading", "conversion/reading_target.cpp",
-     "runEntry(static_cast<uint32_t>(wordOf(reading)), reading.length, e, fullWidthSpace)",
-     "runEntry(first | second << 8, reading.length, e, fullWidthSpace)"),
-    ("run: full-width spaces not left to the step by step path", "conversion/reading.cpp",
-     "if (flags & kRunFullWidthSpace) return false;", ""),
-    ("run: the character a syllable took along written again", "conversion/reading.cpp",
+    ("quad: a syllable begun at the fourth character missed", "conversion/reading.cpp",
+     "r[4] = count == 4 && s.in[8] >= 0x80 ? t.quad[charKey(s.in[8], s.in[9])] : 0;", "r[4] = 0;"),
+    ("quad: a character's own bytes written in place of its reading", "conversion/reading_target.cpp",
+     "quadEntry(static_cast<uint32_t>(wordOf(reading)), reading.length, e, fullWidthSpace)",
+     "quadEntry(first | second << 8, reading.length, e, fullWidthSpace)"),
+    ("quad: full-width spaces not left to the plain step", "conversion/reading.cpp",
+     "if (flags & kQuadFullWidthSpace) return false;", ""),
+    ("quad: the character a syllable took along written again", "conversion/reading.cpp",
      "if (j > 0 && pair[j - 1]) length = 0;", ""),
     ("wide: syllables paired across scripts", "conversion/reading_wide.cpp",
      "~(katakana ^ katakana >> 1) & _bzhi_u64", "_bzhi_u64"),
-    ("wide: a block that begins a line keeps the first reading's space", "conversion/reading_wide.cpp",
+    ("wide: a wide step that begins a line keeps the first reading's space", "conversion/reading_wide.cpp",
      " | (s.line == kAfterCRLF ? 1 : 0);", ";"),
-    ("wide: a line break inside a block keeps the next reading's space", "conversion/reading_wide.cpp",
+    ("wide: a line break inside a wide step keeps the next reading's space", "conversion/reading_wide.cpp",
      "(lineBreaks & live) << 1 | ", ""),
     ("wide: the character taken into the last syllable written again", "conversion/reading_wide.cpp",
      "const __mmask64 taken = pairs << 1 | carry.taken;", "const __mmask64 taken = pairs << 1;"),
-    ("wide: full-width spaces taken by a block", "conversion/reading_wide.cpp",
+    ("wide: full-width spaces taken by a wide step", "conversion/reading_wide.cpp",
      "_tzcnt_u64(~units | fullWidthSpaces)", "_tzcnt_u64(~units)"),
-    ("wide: a full-width space between blocks ends the text so far", "conversion/reading_wide.cpp",
+    ("wide: a full-width space between wide steps ends the text so far", "conversion/reading_wide.cpp",
      "s.out += 2;\n            s.in += 2;", "s.out += 2;\n            s.in += 2;\n            s.lastNonSpaceEnd = s.out;"),
-    ("wide: a full-width space between blocks leaves a line start as it was", "conversion/reading_wide.cpp",
+    ("wide: a full-width space between wide steps leaves a line start as it was", "conversion/reading_wide.cpp",
      "s.in += 2;\n            s.line = kMidLine;", "s.in += 2;"),
-    ("wide: a space between blocks ends the text so far", "conversion/reading_wide.cpp",
+    ("wide: a space between wide steps ends the text so far", "conversion/reading_wide.cpp",
      "            stepAscii(s);", "            stepAscii(s);\n            s.lastNonSpaceEnd = s.out;"),
     ("wide: characters past the decided ones written too", "conversion/reading_wide.cpp",
      "_mm512_test_epi8_mask(slots, slots) & decidedSlots & ~droppedSlots", "_mm512_test_epi8_mask(slots, slots) & ~droppedSlots"),
@@ -59,14 +66,14 @@ muts = [
     ("wide: second bytes below 0xA1 read as kana", "conversion/reading_wide.cpp",
      "_mm512_subs_epu8(seconds, _mm512_set1_epi8(static_cast<char>(kIndexBase)))",
      "_mm512_sub_epi8(seconds, _mm512_set1_epi8(static_cast<char>(kIndexBase)))"),
-    ("wide: a block's second 64 bytes read as its first", "conversion/reading_wide.cpp",
+    ("wide: a wide step's second 64 bytes read as its first", "conversion/reading_wide.cpp",
      "_mm512_loadu_si512(s.in + 64)", "_mm512_loadu_si512(s.in)"),
-    ("wide: line breaks in a block's second 64 bytes missed", "conversion/reading_wide.cpp",
+    ("wide: line breaks in a wide step's second 64 bytes missed", "conversion/reading_wide.cpp",
      "joined(low.lineBreaks, high.lineBreaks)", "joined(low.lineBreaks, 0)"),
-    ("wide: the second half of a block's characters written as the first", "conversion/reading_wide.cpp",
+    ("wide: the second half of a wide step's characters written as the first", "conversion/reading_wide.cpp",
      "_mm512_shuffle_i64x2(slotBytes[0], slotBytes[1], 0xEE), _mm512_shuffle_i64x2(slotBytes[2], slotBytes[3], 0xEE)",
      "_mm512_shuffle_i64x2(slotBytes[0], slotBytes[1], 0x44), _mm512_shuffle_i64x2(slotBytes[2], slotBytes[3], 0x44)"),
-    ("wide: a syllable begun at a block's last decided character not carried", "conversion/reading_wide.cpp",
+    ("wide: a syllable begun at a wide step's last decided character not carried", "conversion/reading_wide.cpp",
      "carry.taken = static_cast<unsigned>(pairs >> 62 & 1);", "carry.taken = static_cast<unsigned>(pairs >> 30 & 1);"),
     ("wide: strip drops line breaks", "conversion/kana_filter_wide.cpp",
      "_pdep_u64((kana | lineBreaks) & _bzhi_u64", "_pdep_u64(kana & _bzhi_u64"),
@@ -91,11 +98,22 @@ muts = [
      "} else if (end - in < 2) {\n            return end;", "} else if (end - in < 2) {\n            *o++ = static_cast<char>(c);\n            return end;"),
     ("strip: DEL taken as a first byte", "conversion/kana_filter.cpp",
      "if (c < 0x80) {\n            if (c != '('", "if (c < 0x7F) {\n            if (c != '('"),
-    ("strip: run keeps every character", "conversion/kana_filter.cpp",
+    ("strip: a quad step keeps every character", "conversion/kana_filter.cpp",
      "o += keep ? 2 : 0;", "o += 2;"),
 ]
 
-# The wide blocks run only where the processor has their instructions.
+# A fault whose text moved or changed is reported, never skipped.
+drifted = []
+for name, path, old, new in muts:
+    found = (root / path).read_text().count(old)
+    if found != 1:
+        drifted.append(f"planted fault '{name}': its text occurs {found} times in {path}, not once;"
+                       " plant it in the code as it now is")
+if drifted:
+    print("\n".join(drifted), file=sys.stderr)
+    sys.exit(2)
+
+# The wide steps run only where the processor has their instructions.
 flags = set()
 for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
     if line.startswith("flags"):
@@ -119,11 +137,10 @@ with tempfile.TemporaryDirectory() as tmp:
     missed = 0
     for name, path, old, new in muts:
         if name.startswith("wide:") and not wide:
-            print(f"{name}: skipped, this processor has no wide blocks")
+            print(f"{name}: not planted, this processor has no wide steps (its text was found)")
             continue
         source = work / path
         original = source.read_text()
-        assert original.count(old) == 1, name
         source.write_text(original.replace(old, new))
         built = run("cmake", "--build", str(build), "-j2", "--target", "conversion_tests")
         source.write_text(original)  # a fresh write, so the next build recompiles it
@@ -131,9 +148,9 @@ with tempfile.TemporaryDirectory() as tmp:
             print(f"{name}: did not build\n{built.stdout[-400:]}")
             missed += 1
             continue
-        tests = run(str(build / "tests/conversion/conversion_tests"), "--gtest_filter=*OnePassTest.*", "--gtest_brief=1")
+        tests = run(str(build / "tests/conversion/conversion_tests"), "--gtest_filter=*ReadingAndKanaFilterTest.*", "--gtest_brief=1")
         caught = sorted({line.split()[3].rstrip(",").split("/", 1)[1] for line in tests.stdout.splitlines()
-                         if line.startswith("[  FAILED  ] Paths/OnePass")})
+                         if line.startswith("[  FAILED  ] Paths/ReadingAndKanaFilterTest")})
         shown = ", ".join(caught[:2]) + (f" and {len(caught) - 2} more" if len(caught) > 2 else "")
         if not tests.returncode:
             print(f"{name}: MISSED")

@@ -22,7 +22,7 @@ std::string ClassNameOf(HWND window) {
 }
 
 TEST_F(MainWindowForm, WindowHasItsTitleClassAndStyles) {
-    EXPECT_EQ(hex(WindowTextBytes(Main())), hex("Moxeluv1.1 - By Orvin"));
+    EXPECT_EQ(hex(WindowTextBytes(Main())), hex("Moxeluv" MOXELU_VERSION_SHORT " - By Orvin"));
     EXPECT_EQ(ClassNameOf(Main()), "WTWindow");
     const DWORD style = GetWindowLongA(Main(), GWL_STYLE);
     // The system adds WS_CLIPSIBLINGS to every top-level window; WS_VISIBLE since it was shown.
@@ -36,7 +36,7 @@ TEST_F(MainWindowForm, WindowHasItsTitleClassAndStyles) {
     EXPECT_FALSE(GetWindowLongA(Main(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-TEST_F(MainWindowForm, WindowClassIsRegisteredAsSpecified) {
+TEST_F(MainWindowForm, WindowClassRedrawsOnResizeTakesDoubleClicksAndHasNoBrushOrIcon) {
     WNDCLASSA windowClass{};
     ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "WTWindow", &windowClass));
     EXPECT_EQ(windowClass.style, UINT{CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS});

@@ -47,7 +47,7 @@ TEST_F(ControlLayout, FirstIdlePeriodSettlesTheRightBoxAfterStartUp) {
     EXPECT_EQ(PlaceOf(Control::Box1).width, std::max(colW, 0));
 }
 
-TEST_F(ControlLayout, TheWorkedExampleOf664By219) { ResizeAndCheck(664, 219); }
+TEST_F(ControlLayout, ClientAreaOf664By219) { ResizeAndCheck(664, 219); }
 
 TEST_F(ControlLayout, AnOddWidthTruncatesTheHalf) { ResizeAndCheck(665, 219); }
 
@@ -86,7 +86,7 @@ TEST_F(ControlLayout, MinimiseEmptiesTheBoxesAndRestoreLaysOutAgain) {
     EXPECT_EQ(PlaceOf(Control::Button2), (Place{-48, 48, 96, 32}));
     EXPECT_EQ(PlaceOf(Control::Button3), (Place{-48, -40, 96, 32}));
 
-    box2Before = PlaceOf(Control::Box2).width;  // 0
+    box2Before = PlaceOf(Control::Box2).width;  // no width left at this size
     mark = programLog.size();
     ShowWindow(Main(), SW_RESTORE);
     EXPECT_GE(CountInLog("HandleSizeChanged", mark), 1);

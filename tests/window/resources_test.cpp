@@ -1,5 +1,5 @@
 // The resources of the built Moxelu.exe: exactly an icon group, its
-// icon images, a version block and a manifest, with the listed contents.
+// icon images, a version block and a manifest, each with the contents checked here.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "version.h"
 
 namespace moxelu::testing_support {
 namespace {
@@ -119,7 +120,7 @@ std::vector<std::string> VersionKeys(const std::string& block) {
     return keys;
 }
 
-TEST_F(ExecutableResources, VersionBlockIsChineseSimplifiedWithTheListedEntries) {
+TEST_F(ExecutableResources, VersionBlockIsChineseSimplifiedWithNameVersionAndMakerEntries) {
     const std::string block = Resource(MAKEINTRESOURCEA(16), 1, MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED));
     ASSERT_FALSE(block.empty()) << "no version block in language 0x0804";
     EXPECT_EQ(VersionKeys(block), (std::vector<std::string>{"FileVersion", "FileDescription", "ProductName",
@@ -133,10 +134,12 @@ TEST_F(ExecutableResources, VersionBlockIsChineseSimplifiedWithTheListedEntries)
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010001u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010001u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    constexpr DWORD kVersionHigh = MOXELU_VERSION_MAJOR << 16 | MOXELU_VERSION_MINOR;
+    constexpr DWORD kVersionLow = MOXELU_VERSION_PATCH << 16;
+    EXPECT_EQ(fixed->dwFileVersionMS, kVersionHigh);
+    EXPECT_EQ(fixed->dwFileVersionLS, kVersionLow);
+    EXPECT_EQ(fixed->dwProductVersionMS, kVersionHigh);
+    EXPECT_EQ(fixed->dwProductVersionLS, kVersionLow);
     EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u);
     EXPECT_EQ(fixed->dwFileOS, DWORD{VOS__WINDOWS32});
     EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
@@ -152,10 +155,10 @@ TEST_F(ExecutableResources, VersionBlockIsChineseSimplifiedWithTheListedEntries)
         const char* key;
         const char* value;
     } rows[] = {
-        {"FileVersion", "1.1.0.0"},
+        {"FileVersion", MOXELU_VERSION_FOUR_PARTS},
         {"FileDescription", "https://moxelu.example/"},
         {"ProductName", "Moxelu"},
-        {"ProductVersion", "1.1.0.0"},
+        {"ProductVersion", MOXELU_VERSION_FOUR_PARTS},
         {"CompanyName", "Orvin"},
         {"LegalCopyright", "https://moxelu.example/"},
         {"Comments", "https://moxelu.example/"},

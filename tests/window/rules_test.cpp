@@ -1,8 +1,10 @@
 // The plain decisions of the window: the bound clamp, the layout arithmetic,
-// the keyboard decision with the tab order, and the idle-period rule.
+// the keyboard decision with the tab order, the idle-period rule and when
+// the code page notice is due.
 #include <gtest/gtest.h>
 
 #include "bound_clamp.h"
+#include "code_page_rule.h"
 #include "idle_rule.h"
 #include "key_rules.h"
 #include "layout_rules.h"
@@ -29,8 +31,8 @@ TEST(BoundClamp, ClampsPlacesAndSizesToTheirRanges) {
     }
 }
 
-// The layout's worked examples: guards against rounding where the layout truncates.
-TEST(LayoutRules, ComputesTheWorkedExamples) {
+// Guards against rounding where the layout truncates toward zero, negative widths included.
+TEST(LayoutRules, ComputesEachValueTruncatedTowardZero) {
     EXPECT_EQ(EditBoxWidth(664, 96), 268);
     EXPECT_EQ(EditBoxWidth(665, 96), 268);  // 268.5 truncated
     EXPECT_EQ(EditBoxWidth(0, 96), -64);
@@ -144,6 +146,26 @@ TEST(IdleRule, RepaintsCaretBlinksAndStillMouseBeginNoPeriod) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(rule.Begins(row.message), row.begins);
+    }
+}
+
+// The notice is for every system whose ANSI code page is not 936, the
+// system-wide UTF-8 option (65001) and the other Chinese code pages included;
+// a code page 936 system never sees it.
+TEST(CodePageRule, NoticeIsDueEverywhereButCodePage936) {
+    const struct {
+        const char* name;
+        unsigned codePage;
+        bool due;
+    } rows[] = {
+        {"simplified Chinese (GBK)", 936, false},  {"Western European", 1252, true},
+        {"Japanese", 932, true},                   {"traditional Chinese", 950, true},
+        {"system-wide UTF-8", 65001, true},        {"GB18030", 54936, true},
+        {"none reported", 0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NeedsCodePageNotice(row.codePage), row.due);
     }
 }
 

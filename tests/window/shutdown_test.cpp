@@ -5,11 +5,12 @@
 
 #include "child_process.h"
 #include "hex.h"
+#include "version.h"
 
 namespace moxelu::testing_support {
 namespace {
 
-constexpr char kTitle[] = "Moxeluv1.1 - By Orvin";
+constexpr char kTitle[] = "Moxeluv" MOXELU_VERSION_SHORT " - By Orvin";
 constexpr DWORD kExitFailure = 0xFFFFFFFF;  // -1
 
 LPARAM KeyLParam(UINT virtualKey, bool alt, bool up) {

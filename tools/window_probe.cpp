@@ -1,6 +1,11 @@
 // window_probe.exe: reads a running Moxelu's window from another process,
-// for the end-to-end script. The window is found by its class and title.
+// for scripts/run.sh and the end-to-end scripts. The window is found by its
+// class and title.
 //   window_probe wait               waits (up to 30 s) until the window exists and is visible
+//   window_probe notice             waits (up to 30 s) for the code page notice and prints its
+//                                   text in UTF-8
+//   window_probe dismiss            presses the notice's OK button
+//   window_probe no-notice          exit 0 if no code page notice is open
 //   window_probe text ID            the control's text as hex bytes
 //   window_probe center ID          the control's centre in screen coordinates: "x y"
 //   window_probe focus              the ID of the control with the focus (0 for none)
@@ -17,17 +22,47 @@
 #include <cstring>
 #include <string>
 
+#include "form.h"
 #include "kana_tables.h"
 #include "reading.h"
 
 namespace {
 
-constexpr char kClass[] = "WTWindow";
-constexpr char kTitle[] = "Moxeluv1.1 - By Orvin";
+constexpr wchar_t kMessageBoxClass[] = L"#32770";
+constexpr wchar_t kNoticeTitle[] = L"Moxelu";
 
 HWND FindMoxelu() {
-    HWND window = FindWindowA(kClass, kTitle);
+    HWND window = FindWindowA(moxelu::kWindowClass, moxelu::kWindowTitle);
     return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+HWND FindNotice() {
+    HWND box = FindWindowW(kMessageBoxClass, kNoticeTitle);
+    return box && IsWindowVisible(box) ? box : nullptr;
+}
+
+// A control's text as UTF-8, asked for in UTF-16 through the messages.
+std::string Utf8TextOf(HWND control) {
+    const int length = static_cast<int>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int copied =
+        static_cast<int>(SendMessageW(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
+    if (copied <= 0) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), copied, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), copied, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+// The message box's texts, its static controls' one per line.
+std::string NoticeText(HWND box) {
+    std::string text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (lstrcmpiW(name, L"Static") == 0) text += Utf8TextOf(child) + "\n";
+    }
+    return text;
 }
 
 // GetWindowTextA would not ask a window of another process; the messages do.
@@ -58,7 +93,8 @@ int Fail(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Fail("usage: window_probe wait|text ID|center ID|focus|check romaji|homophones");
+    if (argc < 2)
+        return Fail("usage: window_probe wait|notice|dismiss|no-notice|text ID|center ID|focus|check romaji|homophones|close");
     const std::string command = argv[1];
     if (command == "hold") {
         Sleep(INFINITE);
@@ -71,6 +107,23 @@ int main(int argc, char** argv) {
         }
         return Fail("no Moxelu window within 30 s");
     }
+    if (command == "notice") {
+        for (int i = 0; i < 300; ++i) {
+            if (HWND box = FindNotice()) {
+                std::fputs(NoticeText(box).c_str(), stdout);
+                return 0;
+            }
+            Sleep(100);
+        }
+        return Fail("no code page notice within 30 s");
+    }
+    if (command == "dismiss") {
+        HWND box = FindNotice();
+        if (!box) return Fail("no code page notice");
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+        return 0;
+    }
+    if (command == "no-notice") return FindNotice() ? 1 : 0;
     HWND window = FindMoxelu();
     if (!window) return Fail("no Moxelu window");
     if (command == "close") {

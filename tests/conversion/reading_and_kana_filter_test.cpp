@@ -1,5 +1,6 @@
-// The one-pass conversion and strip flow against the literal chain of
-// replacements they stand for, on texts built to be nasty.
+// The reading conversion (reading.cpp, reading_wide.cpp) and the strip flow
+// (kana_filter.cpp, kana_filter_wide.cpp) against the literal chain of
+// replacements they stand for, on texts built to be nasty, along each path.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -44,17 +45,17 @@ const char* const kPieces[] = {
 };
 constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
 
-// Two-byte characters and line breaks, as the wide blocks take them, with
+// Two-byte characters and line breaks, as the wide steps take them, with
 // the characters and line starts where they must decide with care.
-const char* const kRunPieces[] = {
+const char* const kTwoBytePieces[] = {
     "\xA4\xAD", "\xA5\xAD", "\xA4\xAD\xA4\xE3", "\xA5\xAD\xA5\xE3", "\xA5\xAD\xA4\xE3", "\xA4\xE3",
     "\xA5\xE5", "\xA4\xC3", "\xA4\xF3", "\xA4\xC1\xA4\xE7", "\xA5\xF4", "\xA9`", "\x84w", "\xC6\xA4",
     "\xA4\xA1", "\xA4\x41", "\xA5\xFF", "\x8D\n", "\r\n", "\r\n\xA4\xAD", "\r\n\xA1\xA1"};
-constexpr size_t kRunPieceCount = sizeof kRunPieces / sizeof kRunPieces[0];
+constexpr size_t kTwoBytePieceCount = sizeof kTwoBytePieces / sizeof kTwoBytePieces[0];
 
-// Mostly run pieces and every contracted syllable of both scripts, and any
+// Mostly two-byte pieces and every contracted syllable of both scripts, and any
 // piece `rare` times in a thousand.
-Text runText(std::mt19937& random, int pieces, int rare) {
+Text twoByteText(std::mt19937& random, int pieces, int rare) {
     const KanaTable* const syllables[] = {&kanaTables.hiraPairs, &kanaTables.kataPairs};
     Text text;
     for (int i = 0; i < pieces; ++i) {
@@ -65,33 +66,35 @@ Text runText(std::mt19937& random, int pieces, int rare) {
             const KanaTable& table = *syllables[pick % 2];
             text += table[std::uniform_int_distribution<size_t>(0, table.size() - 1)(random)];
         } else {
-            text += kRunPieces[std::uniform_int_distribution<size_t>(0, kRunPieceCount - 1)(random)];
+            text += kTwoBytePieces[std::uniform_int_distribution<size_t>(0, kTwoBytePieceCount - 1)(random)];
         }
     }
     return text;
 }
 
-void expectSameAsLiteral(const Text& source) {
-    SCOPED_TRACE("source " + hex(source));
-    ASSERT_EQ(hex(ConvertToRomaji(source)), hex(reference::LiteralRomaji(source)));
-    ASSERT_EQ(hex(ConvertToHomophones(source)), hex(reference::LiteralHomophones(source)));
-    ASSERT_EQ(hex(StripToKana(source)), hex(reference::LiteralStripFlow(source)));
-}
-
-// Each test runs twice: step by step alone, and with the wide blocks where
-// this processor has them (elsewhere both runs take the same path).
-class OnePassTest : public ::testing::TestWithParam<bool> {
+// Each test runs twice: off the wide steps (the quad and plain steps alone,
+// as on any processor), and with them, which is skipped where this
+// processor lacks their instructions.
+class ReadingAndKanaFilterTest : public ::testing::TestWithParam<WideSteps> {
 protected:
     void SetUp() override {
+        if (GetParam() == WideSteps::kWhereSupported && !WideStepsSupported())
+            GTEST_SKIP() << "this processor lacks AVX-512 VBMI/VBMI2: the wide steps cannot run here";
         BuildKanaTables();
-        wideBlocksAllowed = GetParam();
     }
-    void TearDown() override { wideBlocksAllowed = true; }
+
+    void expectSameAsLiteral(const Text& source) const {
+        SCOPED_TRACE("source " + hex(source));
+        const WideSteps wide = GetParam();
+        ASSERT_EQ(hex(ConvertToRomaji(source, wide)), hex(reference::LiteralRomaji(source)));
+        ASSERT_EQ(hex(ConvertToHomophones(source, wide)), hex(reference::LiteralHomophones(source)));
+        ASSERT_EQ(hex(StripToKana(source, wide)), hex(reference::LiteralStripFlow(source)));
+    }
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, OnePassTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "WideBlocks" : "StepByStep";
+INSTANTIATE_TEST_SUITE_P(Paths, ReadingAndKanaFilterTest, ::testing::Values(WideSteps::kOff, WideSteps::kWhereSupported),
+                         [](const ::testing::TestParamInfo<WideSteps>& info) {
+                             return info.param == WideSteps::kOff ? "WithoutWideSteps" : "WithWideSteps";
                          });
 
 // Spaces of both widths, as a text may begin or end with them.
@@ -102,7 +105,7 @@ Text spaces(std::mt19937& random) {
     return run;
 }
 
-TEST_P(OnePassTest, SameAsLiteralOnRandomTexts) {
+TEST_P(ReadingAndKanaFilterTest, SameAsLiteralOnRandomTexts) {
     std::mt19937 random(20261213);
     for (int round = 0; round < 20000; ++round) {
         const bool spacedEnds = round % 4 == 0;
@@ -122,15 +125,15 @@ TEST_P(OnePassTest, SameAsLiteralOnRandomTexts) {
 }
 
 // Long texts of mostly two-byte characters and line breaks, as the wide
-// blocks take them, with the other pieces now and then: blocks meet
+// steps take them, with the other pieces now and then: wide steps meet
 // syllables across their ends, line starts, trailing spaces and texts they
 // must leave alone.
-TEST_P(OnePassTest, SameAsLiteralOnLongTexts) {
+TEST_P(ReadingAndKanaFilterTest, SameAsLiteralOnLongTexts) {
     std::mt19937 random(936);
     for (int round = 0; round < 1500; ++round) {
         const int pieces = std::uniform_int_distribution<int>(100, 700)(random);
-        Text source = runText(random, pieces, std::uniform_int_distribution<int>(0, 60)(random));
-        // Now and then spaces of both widths to the end, more than a block takes.
+        Text source = twoByteText(random, pieces, std::uniform_int_distribution<int>(0, 60)(random));
+        // Now and then spaces of both widths to the end, more than a wide step takes.
         if (round % 8 == 0)
             for (int i = std::uniform_int_distribution<int>(100, 200)(random); i > 0; --i)
                 source += std::uniform_int_distribution<int>(0, 3)(random) ? "\xA1\xA1" : " ";
@@ -140,7 +143,7 @@ TEST_P(OnePassTest, SameAsLiteralOnLongTexts) {
 }
 
 // Every text of up to five pieces from a small alphabet where the rules meet.
-TEST_P(OnePassTest, SameAsLiteralOnAllShortTexts) {
+TEST_P(ReadingAndKanaFilterTest, SameAsLiteralOnAllShortTexts) {
     const char* const alphabet[] = {"\xA5\xAD", "\xA4\xE3", "\xA1\xA1", " ", "\r", "\n", "\xB0", "(", "\xA4"};
     constexpr size_t kLetters = sizeof alphabet / sizeof alphabet[0];
     constexpr int kMaxLength = 5;
@@ -157,7 +160,7 @@ TEST_P(OnePassTest, SameAsLiteralOnAllShortTexts) {
     }
 }
 
-TEST_P(OnePassTest, SameAsLiteralOnEveryTableRow) {
+TEST_P(ReadingAndKanaFilterTest, SameAsLiteralOnEveryTableRow) {
     for (const KanaTable* table : {&kanaTables.kataSingles, &kanaTables.hiraSingles, &kanaTables.kataPairs,
                                    &kanaTables.hiraPairs})
         for (const Text& kana : *table) {
@@ -170,13 +173,13 @@ TEST_P(OnePassTest, SameAsLiteralOnEveryTableRow) {
 // A long text whose every character doubles in romaji fills the bound that
 // the whole conversion counts for its buffer exactly (the sanitizers' run
 // sees any write past it), and converts as it does in blocks.
-TEST_P(OnePassTest, LongResultFillsItsCountedBound) {
+TEST_P(ReadingAndKanaFilterTest, LongResultFillsItsCountedBound) {
     Text source = "  ";
     for (int i = 0; i < (5 << 19); ++i) source += "\xA4\xB7";  // shi, four bytes of romaji for two
     source += "\r\n \xA4\xAD\xA4\xE3";
-    const Text whole = ConvertToRomaji(source);
+    const Text whole = ConvertToRomaji(source, GetParam());
     Text joined;
-    ConvertToRomajiInBlocks(source, [&](std::string_view block) { joined += block; });
+    ConvertToRomajiInBlocks(source, [&](std::string_view block) { joined += block; }, GetParam());
     // " shi" each, the first without its space once the start is trimmed; CR LF; " kya", which
     // the line start leaves one of the two spaces before it.
     EXPECT_EQ(whole.size(), size_t{4} * (5 << 19) - 1 + 2 + 4);
@@ -188,15 +191,15 @@ TEST_P(OnePassTest, LongResultFillsItsCountedBound) {
 // starts, spaces held back at a block's end, a leading or trailing trim
 // longer than a block). Each block must still read the same when the next
 // comes, as a writer may still be writing it then, and an empty one ends them.
-TEST_P(OnePassTest, BlocksJoinIntoTheWholeResult) {
+TEST_P(ReadingAndKanaFilterTest, BlocksJoinIntoTheWholeResult) {
     std::mt19937 random(20261213);
     const Text spaces(1536 << 10, ' ');
     Text wideSpaces;
     for (int i = 0; i < (600 << 10); ++i) wideSpaces += "\xA1\xA1";
-    const Text kana = runText(random, 700000, 30);
+    const Text kana = twoByteText(random, 700000, 30);
     const Text texts[] = {
         kana,
-        runText(random, 900000, 200),
+        twoByteText(random, 900000, 200),
         spaces + kana + wideSpaces,
         kana.substr(0, 1 << 20) + wideSpaces + "\r\n " + spaces + kana.substr(1 << 20),
         spaces + wideSpaces + "\xA4",
@@ -205,8 +208,8 @@ TEST_P(OnePassTest, BlocksJoinIntoTheWholeResult) {
     for (const Text& source : texts) {
         SCOPED_TRACE("text of " + std::to_string(source.size()) + " bytes");
         const struct {
-            Text (*whole)(const Text&);
-            void (*inBlocks)(std::string_view, const BlockSink&);
+            Text (*whole)(const Text&, WideSteps);
+            void (*inBlocks)(std::string_view, const BlockSink&, WideSteps);
         } conversions[] = {{ConvertToRomaji, ConvertToRomajiInBlocks},
                            {ConvertToHomophones, ConvertToHomophonesInBlocks},
                            {StripToKana, StripToKanaInBlocks}};
@@ -214,13 +217,16 @@ TEST_P(OnePassTest, BlocksJoinIntoTheWholeResult) {
             Text joined;
             int blocks = 0, changedBeforeTheNext = 0;
             std::string_view last;
-            c.inBlocks(source, [&](std::string_view block) {
-                if (last != std::string_view(joined).substr(joined.size() - last.size())) ++changedBeforeTheNext;
-                joined += block;
-                last = block;
-                ++blocks;
-            });
-            const Text whole = c.whole(source);
+            c.inBlocks(
+                source,
+                [&](std::string_view block) {
+                    if (last != std::string_view(joined).substr(joined.size() - last.size())) ++changedBeforeTheNext;
+                    joined += block;
+                    last = block;
+                    ++blocks;
+                },
+                GetParam());
+            const Text whole = c.whole(source, GetParam());
             EXPECT_GT(blocks, 2);
             EXPECT_EQ(changedBeforeTheNext, 0);
             EXPECT_TRUE(last.empty());
