@@ -14,7 +14,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(LoadCp936Map()) << "iconv does not know CP936"; }
 };
 
-const std::string kPlaceholder = "\xA4\x01";
+const std::string kPlaceholder = "\xA3\x01";      // for a character that is no kana
+const std::string kKanaPlaceholder = "\xA4\x01";  // for a kana
 
 std::string utf8Of(char32_t cp) {
     std::string s;
@@ -54,6 +55,7 @@ const DecodeCase kDecodeCases[] = {
     {"euro sign", "€", kPlaceholder, "€"},
     {"four-byte character", "x😀y", "x" + kPlaceholder + "y", "😀"},
     {"several, in order", "¥か〜😀", kPlaceholder + "\xA4\xAB" + kPlaceholder + kPlaceholder, "¥〜😀"},
+    {"kana that the code page lacks", "ゔかㇰ・", kKanaPlaceholder + "\xA4\xAB" + kKanaPlaceholder + kPlaceholder, "ゔㇰ・"},
     {"empty", "", "", ""},
 };
 
@@ -150,6 +152,7 @@ struct EncodeCase {
 
 const EncodeCase kEncodeCases[] = {
     {"kept characters in order", "a" + kPlaceholder + "b" + kPlaceholder, "€😀", "a€b😀"},
+    {"either placeholder, in one order", kKanaPlaceholder + "a" + kPlaceholder + kKanaPlaceholder, "ゔ😀ㇰ", "ゔa😀ㇰ"},
     {"placeholder without a kept character", kPlaceholder, "", "\xEF\xBF\xBD"},
     {"unassigned code", "\xA2\xA0", "", "\xEF\xBF\xBD"},
     {"broken last byte", "a\xB0", "", "a\xEF\xBF\xBD"},

@@ -1,0 +1,179 @@
+#include "text_codec_x86.h"
+
+#if MOXELU_CODEC_X86
+
+#include <immintrin.h>
+
+namespace moxelu::cli {
+
+// The loops work on a copy of the scan, which the compiler can then keep in
+// registers: writes through the output pointer might change the scan itself
+// as far as it knows. ASCII runs are taken a vector at a time only where
+// one begins, so that text with none pays nothing for them.
+
+__attribute__((target("sse2"))) void DecodeSse2(DecodeScan& scan, const uint16_t* codes) {
+    DecodeScan s = scan;
+    while (s.in < s.end) {
+        if (s.in[0] >= 0x80) {
+            if (decodeOne(s, codes) != Step::Done) break;
+            continue;
+        }
+        if (s.end - s.in < 16) {
+            *s.out++ = static_cast<char>(*s.in++);
+            continue;
+        }
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out), v);
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) | 1u << 16;
+        const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+        s.in += ascii;
+        s.out += ascii;
+    }
+    scan = s;
+}
+
+__attribute__((target("sse2"))) void EncodeSse2(EncodeScan& scan, const uint32_t* utf8) {
+    EncodeScan s = scan;
+    while (s.in < s.end) {
+        if (s.in[0] >= 0x80 || s.end - s.in < 16) {
+            encodeOne(s, utf8);
+            continue;
+        }
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out), v);
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) | 1u << 16;
+        const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+        s.in += ascii;
+        s.out += ascii;
+    }
+    scan = s;
+}
+
+namespace {
+
+// Up to eight kana from s.in on, which has 28 bytes left at least: each lane
+// takes the three bytes where a character would begin, and those that are
+// kana of the two rows, up to the first that is not, are written. The rows
+// lie in the code page in the order of their code points, which
+// Cp936KanaRowsInOrder() has checked. Returns how many.
+__attribute__((target("avx2"))) inline unsigned decodeKanaRun(DecodeScan& s) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i low = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in)), spread);
+    const __m128i high = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in + 12)), spread);
+    const __m256i bytes = _mm256_set_m128i(high, low);
+    // Three bytes E3 8x xx, with both continuation bytes' top bits 10.
+    __m256i ok = _mm256_cmpeq_epi32(_mm256_and_si256(bytes, _mm256_set1_epi32(0xC0C0FF)),
+                                    _mm256_set1_epi32(0x8080E3));
+    const __m256i cp = _mm256_or_si256(
+        _mm256_set1_epi32(0x3000),
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(bytes, 2), _mm256_set1_epi32(0x0FC0)),
+                        _mm256_and_si256(_mm256_srli_epi32(bytes, 16), _mm256_set1_epi32(kKanaSpan.trailMask))));
+    const __m256i hiragana = _mm256_sub_epi32(cp, _mm256_set1_epi32(static_cast<int>(kKanaSpan.firstHiragana)));
+    const __m256i katakana = _mm256_sub_epi32(cp, _mm256_set1_epi32(static_cast<int>(kKanaSpan.firstKatakana)));
+    const __m256i inHiragana =
+        _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), hiragana),
+                            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), hiragana));
+    const __m256i inKatakana =
+        _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), katakana),
+                            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.katakanaCount)), katakana));
+    ok = _mm256_and_si256(ok, _mm256_or_si256(inHiragana, inKatakana));
+    const unsigned lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
+    const unsigned count = static_cast<unsigned>(__builtin_ctz(~lanes));
+    if (count == 0) return 0;
+    // Code = row's first code + offset, the first byte on top.
+    const __m256i code = _mm256_blendv_epi8(
+        _mm256_add_epi32(katakana, _mm256_set1_epi32(kKanaSpan.katakanaCode)),
+        _mm256_add_epi32(hiragana, _mm256_set1_epi32(kKanaSpan.hiraganaCode)), inHiragana);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(code, code), 0x08);
+    const __m128i swapped = _mm_shuffle_epi8(_mm256_castsi256_si128(packed),
+                                             _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out), swapped);
+    s.in += 3 * count;
+    s.out += 2 * count;
+    return count;
+}
+
+// Up to eight kana of the two rows from s.in on, which has 16 bytes left at
+// least, written as UTF-8 (three bytes each). Returns how many.
+__attribute__((target("avx2"))) inline unsigned encodeKanaRun(EncodeScan& s) {
+    const __m256i codes = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in)));
+    const __m256i lead = _mm256_and_si256(codes, _mm256_set1_epi32(0xFF));
+    const __m256i trail = _mm256_srli_epi32(codes, 8);
+    const __m256i isHiragana = _mm256_cmpeq_epi32(lead, _mm256_set1_epi32(kKanaSpan.hiraganaCode >> 8));
+    const __m256i isKatakana = _mm256_cmpeq_epi32(lead, _mm256_set1_epi32(kKanaSpan.katakanaCode >> 8));
+    const __m256i offset = _mm256_sub_epi32(trail, _mm256_set1_epi32(kKanaSpan.hiraganaCode & 0xFF));
+    const __m256i count = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(kKanaSpan.katakanaCount)),
+                                             _mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), isHiragana);
+    const __m256i inRow = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), offset),
+                                              _mm256_cmpgt_epi32(count, offset));
+    const __m256i ok = _mm256_and_si256(_mm256_or_si256(isHiragana, isKatakana), inRow);
+    const unsigned lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
+    const unsigned taken = static_cast<unsigned>(__builtin_ctz(~lanes));
+    if (taken == 0) return 0;
+    const __m256i cp = _mm256_add_epi32(
+        offset, _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(kKanaSpan.firstKatakana)),
+                                   _mm256_set1_epi32(static_cast<int>(kKanaSpan.firstHiragana)), isHiragana));
+    // E3, 80 | cp >> 6 & 3F, 80 | cp & 3F: kana lie in U+3000 to U+30FF.
+    const __m256i bytes = _mm256_or_si256(
+        _mm256_set1_epi32(0x8080E3),
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(cp, 6), _mm256_set1_epi32(0x3F)), 8),
+                        _mm256_slli_epi32(_mm256_and_si256(cp, _mm256_set1_epi32(0x3F)), 16)));
+    const __m256i packed = _mm256_shuffle_epi8(
+        bytes, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12,
+                                13, 14, -1, -1, -1, -1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out + 12), _mm256_extracti128_si256(packed, 1));
+    s.in += 2 * taken;
+    s.out += 3 * taken;
+    return taken;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void DecodeAvx2(DecodeScan& scan, const uint16_t* codes, bool kanaInOrder) {
+    DecodeScan s = scan;
+    while (s.in < s.end) {
+        if (s.in[0] >= 0x80) {
+            if (kanaInOrder && s.end - s.in >= 28 && decodeKanaRun(s) != 0) continue;
+            if (decodeOne(s, codes) != Step::Done) break;
+            continue;
+        }
+        if (s.end - s.in < 32) {
+            *s.out++ = static_cast<char>(*s.in++);
+            continue;
+        }
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.in));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.out), v);
+        const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(v));
+        const unsigned ascii = high == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(high));
+        s.in += ascii;
+        s.out += ascii;
+    }
+    scan = s;
+}
+
+__attribute__((target("avx2"))) void EncodeAvx2(EncodeScan& scan, const uint32_t* utf8, bool kanaInOrder) {
+    EncodeScan s = scan;
+    while (s.in < s.end) {
+        if (s.in[0] >= 0x80) {
+            if (kanaInOrder && s.end - s.in >= 16 && encodeKanaRun(s) != 0) continue;
+            encodeOne(s, utf8);
+            continue;
+        }
+        if (s.end - s.in < 32) {
+            *s.out++ = static_cast<char>(*s.in++);
+            continue;
+        }
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.in));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.out), v);
+        const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(v));
+        const unsigned ascii = high == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(high));
+        s.in += ascii;
+        s.out += ascii;
+    }
+    scan = s;
+}
+
+}  // namespace moxelu::cli
+
+#endif
