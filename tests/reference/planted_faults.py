@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Plants known faults in the one-pass engine, one at a time, in a copy of the
 sources, and shows that the differential tests against the literal chain of
-replacements catch each of them. Usage: tests/reference/planted_faults.py"""
+replacements catch each of them; then faults in the converter's UTF-8 codec
+and its streamed conversion, which the tests against the plain codec and the
+whole text's conversion must catch. Usage: tests/reference/planted_faults.py"""
 import pathlib, shutil, subprocess, sys, tempfile
 
 root = pathlib.Path(__file__).resolve().parents[2]
@@ -95,6 +97,31 @@ muts = [
      "o += keep ? 2 : 0;", "o += 2;"),
 ]
 
+# The converter's codec and streaming, caught by its tests against the plain
+# path and the whole text's conversion. AVX2 faults count only where it runs.
+codec_muts = [
+    ("codec, avx2: a kana run takes a lane whose second byte is no continuation", "cli/text_codec_x86.cpp",
+     "_mm256_set1_epi32(0xC0C0FF)", "_mm256_set1_epi32(0xC000FF)"),
+    ("codec, avx2: a kana run takes the code point after the hiragana row", "cli/text_codec_x86.cpp",
+     "_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), hiragana)",
+     "_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount + 1)), hiragana)"),
+    ("codec, avx2: encoding takes a katakana code past the row", "cli/text_codec_x86.cpp",
+     "_mm256_set1_epi32(static_cast<int>(kKanaSpan.katakanaCount)),\n                                             _mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), isHiragana);",
+     "_mm256_set1_epi32(static_cast<int>(kKanaSpan.katakanaCount + 1)),\n                                             _mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), isHiragana);"),
+    ("codec: a sequence cut at a piece's end taken as truncated", "cli/codec_steps.h",
+     "if (!s.atEnd) return Step::NeedMore;", ""),
+    ("codec: overlong three-byte sequences accepted by the fast step", "cli/codec_steps.h",
+     "cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) ? codes[cp] : 0", "(cp < 0xD800 || cp > 0xDFFF) ? codes[cp] : 0"),
+    ("stream: a block cut after a space", "cli/stream_converter.cpp",
+     "if (c == kSpace) good = false;", ""),
+    ("stream: a block cut inside a contracted syllable", "cli/stream_converter.cpp",
+     "good = !pairsAcross(t.substr(before, 2), t.substr(at, 2));", "good = true;"),
+    ("stream: a CR before a cut stands in as a letter", "cli/stream_converter.cpp",
+     "standIn = kAfterCr;", "standIn = kMidLine;"),
+    ("stream: the CRs added to LFs kept", "cli/stream_converter.cpp",
+     "std::min(addedCrsTo_ - textAt_, end) : 0;", "0 : 0;"),
+]
+
 # The wide blocks run only where the processor has their instructions.
 flags = set()
 for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
@@ -139,5 +166,30 @@ with tempfile.TemporaryDirectory() as tmp:
             print(f"{name}: MISSED")
         else:
             print(f"{name}: caught by {shown}" if caught else f"{name}: caught, the tests ended with status {tests.returncode}")
+        missed += tests.returncode == 0
+
+    avx2 = "avx2" in flags
+    for part in ["cli", "tests/cli"]:
+        shutil.copytree(root / part, work / part)
+    (work / "CMakeLists.txt").write_text(
+        (work / "CMakeLists.txt").read_text() + "add_subdirectory(cli)\nadd_subdirectory(tests/cli)\n")
+    run("cmake", "-S", str(work), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release", check=True)
+    for name, path, old, new in codec_muts:
+        if "avx2" in name and not avx2:
+            print(f"{name}: skipped, this processor has no AVX2")
+            continue
+        source = work / path
+        original = source.read_text()
+        assert original.count(old) == 1, name
+        source.write_text(original.replace(old, new))
+        built = run("cmake", "--build", str(build), "-j2", "--target", "cli_tests")
+        source.write_text(original)
+        if built.returncode:
+            print(f"{name}: did not build\n{built.stdout[-400:]}")
+            missed += 1
+            continue
+        tests = run(str(build / "tests/cli/cli_tests"), "--gtest_brief=1")
+        caught = sorted({line.split()[3].rstrip(",") for line in tests.stdout.splitlines() if line.startswith("[  FAILED  ] ")})
+        print(f"{name}: MISSED" if not tests.returncode else f"{name}: caught by {', '.join(caught[:2])}")
         missed += tests.returncode == 0
     sys.exit(1 if missed else 0)
