@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset native >/dev/null
-cmake --build --preset native -j2 --target conversion_bench converter_bench >/dev/null
+cmake --build --preset native -j2 --target conversion_bench converter_bench codec_bench >/dev/null
 out=build/native/bench/results.json
 build/native/bench/conversion_bench --benchmark_repetitions="${1:-5}" --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json >/dev/null
@@ -46,4 +46,17 @@ for name in ("Romaji", "Homophones", "Strip", "ReadWriteOnly", "IconvGbkToUtf8")
     print(f"{name:<30}{t:>8.1f}{t / readWrite:>14.2f}x{iconv / t:>9.2f}x")
 print("vs read+write: times a process that only reads and writes the file (dd, 1 MiB blocks);"
       " vs iconv: times faster than iconv -f GBK -t UTF-8")
+toGbk = runs["Process/IconvUtf8ToGbk"]
+print(f"\n{'same text in UTF-8, median':<30}{'ms':>8}{'vs gbk':>10}{'vs iconv':>10}")
+for mode in ("Romaji", "Strip", "Homophones"):
+    for path in ("", "Plain", "Avx2"):
+        name = f"Process/Utf8{mode}{path}"
+        if name not in runs: continue
+        t = runs[name]
+        print(f"{mode + (' (' + path.lower() + ')' if path else ''):<30}{t:>8.1f}{t / runs[f'Process/{mode}']:>9.2f}x{toGbk / t:>9.2f}x")
+print(f"{'iconv -f UTF-8 -t GBK':<30}{toGbk:>8.1f}")
+print("vs gbk: times the same mode with --encoding gbk on the code page 936 file;"
+      " vs iconv: times faster than iconv -f UTF-8 -t GBK alone")
 PY
+build/native/bench/codec_bench --benchmark_repetitions="${1:-5}" --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true 2>/dev/null | grep -E "median|Benchmark"
