@@ -77,8 +77,11 @@ StreamConverter::StreamConverter(Mode mode, Encoding encoding, BlockSink sink, S
     }
 }
 
+StreamConverter::~StreamConverter() { sink_({}); }
+
 std::expected<void, std::string> StreamConverter::fail(std::string message) {
     error_ = std::move(message);
+    sink_({});  // the sink is done with the blocks, which go with this converter
     return std::unexpected(error_);
 }
 

@@ -41,6 +41,11 @@ struct StreamSettings {
 class StreamConverter {
 public:
     StreamConverter(Mode mode, Encoding encoding, BlockSink sink, StreamSettings settings = {});
+    StreamConverter(const StreamConverter&) = delete;
+    StreamConverter& operator=(const StreamConverter&) = delete;
+    // Hands the sink an empty block, so that it is done with the blocks,
+    // whose buffers go with the converter, however the input ended.
+    ~StreamConverter();
 
     // Takes the next piece of input. The error says what is wrong with the
     // input; what went to the sink before it stays, and nothing more goes.

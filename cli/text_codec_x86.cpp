@@ -51,23 +51,31 @@ __attribute__((target("sse2"))) void EncodeSse2(EncodeScan& scan, const uint32_t
 
 namespace {
 
-// Up to eight kana from s.in on, which has 28 bytes left at least: each lane
-// takes the three bytes where a character would begin, and those that are
-// kana of the two rows, up to the first that is not, are written. The rows
-// lie in the code page in the order of their code points, which
-// Cp936KanaRowsInOrder() has checked. Returns how many.
-__attribute__((target("avx2"))) inline unsigned decodeKanaRun(DecodeScan& s) {
+// Up to eight three-byte characters from s.in on, which has 28 bytes left
+// at least: each lane takes the three bytes where a character would begin,
+// and those that form one that the code page holds, up to the first that
+// does not, are written at s.out. Kana come from their code points, as the rows lie
+// in the code page in code point order (which Cp936KanaRowsInOrder() has
+// checked); the others, hanzi and punctuation, from the table one by one.
+// Returns how many.
+__attribute__((target("avx2"))) inline unsigned decodeThreeByteRun(DecodeScan& s, const uint16_t* codes) {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i low = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in)), spread);
     const __m128i high = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in + 12)), spread);
     const __m256i bytes = _mm256_set_m128i(high, low);
-    // Three bytes E3 8x xx, with both continuation bytes' top bits 10.
-    __m256i ok = _mm256_cmpeq_epi32(_mm256_and_si256(bytes, _mm256_set1_epi32(0xC0C0FF)),
-                                    _mm256_set1_epi32(0x8080E3));
+    // 1110xxxx 10xxxxxx 10xxxxxx, neither overlong nor a surrogate.
+    __m256i ok = _mm256_cmpeq_epi32(_mm256_and_si256(bytes, _mm256_set1_epi32(0xC0C0F0)),
+                                    _mm256_set1_epi32(0x8080E0));
     const __m256i cp = _mm256_or_si256(
-        _mm256_set1_epi32(0x3000),
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(bytes, 2), _mm256_set1_epi32(0x0FC0)),
-                        _mm256_and_si256(_mm256_srli_epi32(bytes, 16), _mm256_set1_epi32(kKanaSpan.trailMask))));
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(bytes, _mm256_set1_epi32(0x0F)), 12),
+                        _mm256_and_si256(_mm256_srli_epi32(bytes, 2), _mm256_set1_epi32(0x0FC0))),
+        _mm256_and_si256(_mm256_srli_epi32(bytes, 16), _mm256_set1_epi32(0x3F)));
+    ok = _mm256_and_si256(ok, _mm256_cmpgt_epi32(cp, _mm256_set1_epi32(0x7FF)));
+    ok = _mm256_andnot_si256(
+        _mm256_cmpeq_epi32(_mm256_and_si256(cp, _mm256_set1_epi32(0xF800)), _mm256_set1_epi32(0xD800)), ok);
+    const unsigned lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
+    unsigned count = static_cast<unsigned>(__builtin_ctz(~lanes));
+    if (count == 0) return 0;
     const __m256i hiragana = _mm256_sub_epi32(cp, _mm256_set1_epi32(static_cast<int>(kKanaSpan.firstHiragana)));
     const __m256i katakana = _mm256_sub_epi32(cp, _mm256_set1_epi32(static_cast<int>(kKanaSpan.firstKatakana)));
     const __m256i inHiragana =
@@ -76,10 +84,8 @@ __attribute__((target("avx2"))) inline unsigned decodeKanaRun(DecodeScan& s) {
     const __m256i inKatakana =
         _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), katakana),
                             _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.katakanaCount)), katakana));
-    ok = _mm256_and_si256(ok, _mm256_or_si256(inHiragana, inKatakana));
-    const unsigned lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
-    const unsigned count = static_cast<unsigned>(__builtin_ctz(~lanes));
-    if (count == 0) return 0;
+    const unsigned kana =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(inHiragana, inKatakana))));
     // Code = row's first code + offset, the first byte on top.
     const __m256i code = _mm256_blendv_epi8(
         _mm256_add_epi32(katakana, _mm256_set1_epi32(kKanaSpan.katakanaCode)),
@@ -88,28 +94,64 @@ __attribute__((target("avx2"))) inline unsigned decodeKanaRun(DecodeScan& s) {
     const __m128i swapped = _mm_shuffle_epi8(_mm256_castsi256_si128(packed),
                                              _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out), swapped);
-    s.in += 3 * count;
-    s.out += 2 * count;
+    // The characters that are no kana, over the lanes' bytes just written.
+    unsigned others = ~kana & ((1u << count) - 1);
+    if (others != 0) {
+        alignas(32) uint32_t points[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(points), cp);
+        do {
+            const unsigned lane = static_cast<unsigned>(__builtin_ctz(others));
+            const uint16_t c = codes[points[lane]];
+            if (c == 0) {  // not in the code page: the plain step keeps it aside
+                count = lane;
+                break;
+            }
+            s.out[2 * lane] = static_cast<char>(c >> 8);
+            s.out[2 * lane + 1] = static_cast<char>(c & 0xFF);
+            others &= others - 1;
+        } while (others != 0);
+    }
     return count;
 }
 
-// Up to eight kana of the two rows from s.in on, which has 16 bytes left at
-// least, written as UTF-8 (three bytes each). Returns how many.
-__attribute__((target("avx2"))) inline unsigned encodeKanaRun(EncodeScan& s) {
+// Moves the scan past a run's characters. Where the run took all eight, the
+// next place is known before the run's lanes are decided, as the branch is
+// foreseen: the loop goes on without waiting for them. The barrier keeps the
+// compiler from folding the two ways into one that waits.
+template <class Scan>
+MOXELU_CODEC_INLINE bool advance(Scan& s, unsigned count, unsigned inBytes, unsigned outBytes) {
+    if (count == 8) {
+        s.in += 8 * inBytes;
+        s.out += 8 * outBytes;
+        return true;
+    }
+    asm("" : "+r"(count));
+    s.in += inBytes * count;
+    s.out += outBytes * count;
+    return count != 0;
+}
+
+// Up to eight two-byte characters from s.in on, which has 16 bytes left at
+// least, written at s.out as UTF-8 while each takes three bytes there. Kana
+// come from their codes, the others (hanzi, punctuation) from the table one
+// by one. Returns how many.
+__attribute__((target("avx2"))) inline unsigned encodeTwoByteRun(EncodeScan& s, const uint32_t* utf8) {
     const __m256i codes = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in)));
     const __m256i lead = _mm256_and_si256(codes, _mm256_set1_epi32(0xFF));
     const __m256i trail = _mm256_srli_epi32(codes, 8);
+    const unsigned leads = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(lead, _mm256_set1_epi32(0x7F)))));
+    unsigned count = static_cast<unsigned>(__builtin_ctz(~leads));
+    if (count == 0) return 0;
     const __m256i isHiragana = _mm256_cmpeq_epi32(lead, _mm256_set1_epi32(kKanaSpan.hiraganaCode >> 8));
     const __m256i isKatakana = _mm256_cmpeq_epi32(lead, _mm256_set1_epi32(kKanaSpan.katakanaCode >> 8));
     const __m256i offset = _mm256_sub_epi32(trail, _mm256_set1_epi32(kKanaSpan.hiraganaCode & 0xFF));
-    const __m256i count = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(kKanaSpan.katakanaCount)),
-                                             _mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), isHiragana);
+    const __m256i rowSize = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(kKanaSpan.katakanaCount)),
+                                               _mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), isHiragana);
     const __m256i inRow = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), offset),
-                                              _mm256_cmpgt_epi32(count, offset));
-    const __m256i ok = _mm256_and_si256(_mm256_or_si256(isHiragana, isKatakana), inRow);
-    const unsigned lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
-    const unsigned taken = static_cast<unsigned>(__builtin_ctz(~lanes));
-    if (taken == 0) return 0;
+                                              _mm256_cmpgt_epi32(rowSize, offset));
+    const unsigned kana = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(_mm256_or_si256(isHiragana, isKatakana), inRow))));
     const __m256i cp = _mm256_add_epi32(
         offset, _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(kKanaSpan.firstKatakana)),
                                    _mm256_set1_epi32(static_cast<int>(kKanaSpan.firstHiragana)), isHiragana));
@@ -123,9 +165,19 @@ __attribute__((target("avx2"))) inline unsigned encodeKanaRun(EncodeScan& s) {
                                 13, 14, -1, -1, -1, -1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out), _mm256_castsi256_si128(packed));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out + 12), _mm256_extracti128_si256(packed, 1));
-    s.in += 2 * taken;
-    s.out += 3 * taken;
-    return taken;
+    // The characters that are no kana, over the lanes' bytes just written.
+    for (unsigned others = ~kana & ((1u << count) - 1); others != 0; others &= others - 1) {
+        const unsigned lane = static_cast<unsigned>(__builtin_ctz(others));
+        const uint32_t u = utf8[static_cast<unsigned>(s.in[2 * lane]) << 8 | s.in[2 * lane + 1]];
+        if (u >> 24 != 3) {  // two bytes in UTF-8, or a placeholder: the plain step takes it
+            count = lane;
+            break;
+        }
+        s.out[3 * lane] = static_cast<char>(u & 0xFF);
+        s.out[3 * lane + 1] = static_cast<char>(u >> 8 & 0xFF);
+        s.out[3 * lane + 2] = static_cast<char>(u >> 16 & 0xFF);
+    }
+    return count;
 }
 
 }  // namespace
@@ -134,7 +186,7 @@ __attribute__((target("avx2"))) void DecodeAvx2(DecodeScan& scan, const uint16_t
     DecodeScan s = scan;
     while (s.in < s.end) {
         if (s.in[0] >= 0x80) {
-            if (kanaInOrder && s.end - s.in >= 28 && decodeKanaRun(s) != 0) continue;
+            if (kanaInOrder && s.end - s.in >= 28 && advance(s, decodeThreeByteRun(s, codes), 3, 2)) continue;
             if (decodeOne(s, codes) != Step::Done) break;
             continue;
         }
@@ -145,7 +197,13 @@ __attribute__((target("avx2"))) void DecodeAvx2(DecodeScan& scan, const uint16_t
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.in));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.out), v);
         const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(v));
-        const unsigned ascii = high == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(high));
+        if (high == 0) {  // foreseen, as a run's end is: see advance()
+            s.in += 32;
+            s.out += 32;
+            continue;
+        }
+        unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+        asm("" : "+r"(ascii));
         s.in += ascii;
         s.out += ascii;
     }
@@ -156,7 +214,7 @@ __attribute__((target("avx2"))) void EncodeAvx2(EncodeScan& scan, const uint32_t
     EncodeScan s = scan;
     while (s.in < s.end) {
         if (s.in[0] >= 0x80) {
-            if (kanaInOrder && s.end - s.in >= 16 && encodeKanaRun(s) != 0) continue;
+            if (kanaInOrder && s.end - s.in >= 16 && advance(s, encodeTwoByteRun(s, utf8), 2, 3)) continue;
             encodeOne(s, utf8);
             continue;
         }
@@ -167,7 +225,13 @@ __attribute__((target("avx2"))) void EncodeAvx2(EncodeScan& scan, const uint32_t
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.in));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.out), v);
         const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(v));
-        const unsigned ascii = high == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(high));
+        if (high == 0) {  // foreseen, as a run's end is: see advance()
+            s.in += 32;
+            s.out += 32;
+            continue;
+        }
+        unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+        asm("" : "+r"(ascii));
         s.in += ascii;
         s.out += ascii;
     }
