@@ -256,11 +256,11 @@ bool StreamConverter::pairsAcross(std::string_view before, std::string_view afte
 size_t StreamConverter::findCut(size_t from, std::string_view& standIn) {
     const std::string_view t = text_;
     const auto* b = reinterpret_cast<const unsigned char*>(t.data());
-    size_t p = charStartAtOrBefore(t, from);
     if (mode_ == Mode::Strip) {  // any character start: the strip flow goes character by character
         standIn = {};
-        return p;
+        return charStartAtOrBefore(t, t.size());
     }
+    size_t p = charStartAtOrBefore(t, from);
     bool knowBefore = false, crBefore = false;  // about the character before the one before the cut
     for (size_t before = p; before < t.size();) {
         const size_t at = before + (isLead(b[before]) ? 2 : 1);

@@ -123,6 +123,8 @@ codec_muts = [
      "good = !pairsAcross(t.substr(before, 2), t.substr(at, 2));", "good = true;"),
     ("stream: a CR before a cut stands in as a letter", "cli/stream_converter.cpp",
      "standIn = kAfterCr;", "standIn = kMidLine;"),
+    ("stream: strip cuts a block after a first byte", "cli/stream_converter.cpp",
+     "return charStartAtOrBefore(t, t.size());", "return t.size();"),
     ("stream: the CRs added to LFs kept", "cli/stream_converter.cpp",
      "std::min(addedCrsTo_ - textAt_, end) : 0;", "0 : 0;"),
 ]
