@@ -4,7 +4,10 @@
 # the literal chain of replacements, a scalar byte-copy loop and iconv's GBK
 # to UTF-8 over the same bytes; then moxelu-convert as a whole process on a
 # 16 MiB file, against a process that only reads and writes the file and
-# against iconv, their runs interleaved at random. Prints medians and ratios.
+# against iconv, and on the same text in UTF-8 with each codec path against
+# the same mode from code page 936 and against iconv from UTF-8 to GBK, their
+# runs interleaved at random; then the UTF-8 codec alone, each path. Prints
+# medians and ratios.
 #
 #   scripts/bench.sh [REPETITIONS]     (default 5; the processes run four times as many)
 set -euo pipefail
