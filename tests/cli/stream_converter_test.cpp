@@ -223,9 +223,9 @@ TEST_F(StreamConverterTest, StripKeepsOnlyKanaOfCharactersTheCodePageLacks) {
         const std::string expected = c.kept ? character + "か" + character : "か";
         EXPECT_EQ(*got, expected) << hex(*got);
     }
-    const auto issue = ConvertInput("〜ゔ・😀か\n", Mode::Strip, Encoding::Utf8);
-    ASSERT_TRUE(issue);
-    EXPECT_EQ(*issue, "ゔか\n");
+    const auto mixed = ConvertInput("〜ゔ・😀か\n", Mode::Strip, Encoding::Utf8);
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(*mixed, "ゔか\n");
 }
 
 }  // namespace
