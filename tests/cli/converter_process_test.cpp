@@ -46,6 +46,7 @@ const RunCase kRunCases[] = {
     {"homophones", {"homophones"}, "ちょっと", 0, "巧~套", ""},
     {"gbk, options first", {"--encoding", "gbk", "romaji"}, "\xA4\xC1\xA4\xE7\xA4\xC3\xA4\xC8", 0, "cho~ to", ""},
     {"strip from standard input named -", {"strip", "-"}, "汉字(かんじ)", 0, "かんじ", ""},
+    {"strip keeps the kana among characters the code page lacks", {"strip"}, "〜ゔ・😀か\n", 0, "ゔか\n", ""},
     {"byte order mark in the middle kept", {"romaji"}, "か\xEF\xBB\xBFき", 0, "ka\xEF\xBB\xBF ki", ""},
     {"empty input", {"romaji"}, "", 0, "", ""},
     {"version", {"--version"}, "", 0, "moxelu-convert 1.1.0\n", ""},
