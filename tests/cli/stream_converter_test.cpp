@@ -148,6 +148,31 @@ TEST_F(StreamConverterTest, LongTextsThroughEveryCodecPath) {
     }
 }
 
+// A long input held whole is decoded in two halves at once: the halves meet
+// at a character, and the first fault is the one named wherever it lies.
+TEST_F(StreamConverterTest, InputHeldWholeDecodesInHalvesLikeAtOnce) {
+    std::string text;
+    for (int i = 0; text.size() < (size_t{3} << 19); ++i) text += i % 5 ? "かきゃ😀 " : "字\n";
+    for (Mode mode : {Mode::Romaji, Mode::Strip}) {
+        const auto got = ConvertInput(text, mode, Encoding::Utf8);
+        ASSERT_TRUE(got) << got.error();
+        EXPECT_TRUE(*got == expectedOutput(text, mode, Encoding::Utf8));
+    }
+    const size_t middle = text.size() / 2;
+    for (size_t at = middle - 3; at <= middle + 3; ++at)
+        for (const std::string bad : {"\x80", "\xE3\x81"}) {
+            SCOPED_TRACE(std::to_string(at) + " " + hex(bad));
+            // The fault goes at a character's start, and a later one must not be named.
+            size_t start = at;
+            while ((static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
+            const std::string input = text.substr(0, start) + bad + "a" + text.substr(start) + "\xFF";
+            const auto got = ConvertInput(input, Mode::Romaji, Encoding::Utf8);
+            ASSERT_FALSE(got);
+            EXPECT_EQ(got.error(), "invalid UTF-8 at byte offset " + std::to_string(start) + ": " +
+                                       (bad.size() == 1 ? "stray continuation byte" : "truncated sequence"));
+        }
+}
+
 struct ErrorCase {
     const char* name;
     Encoding encoding;
