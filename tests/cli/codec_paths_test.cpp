@@ -69,7 +69,8 @@ std::vector<std::pair<std::string, std::string>> nastyInputs() {
         {"placeholders' neighbours", repeated("ゔか〜キ😀", 10)},
     };
     // A bad sequence at every place of a long kana run.
-    const std::string bad[] = {"\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+    // Overlong forms of characters that the code page holds (·, é) among them.
+    const std::string bad[] = {"\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xE0\x82\xB7", "\xE0\x83\xA9", "\xF0\x80\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
                                "\xF5\x80", "\xFF", "\xE3\x81", "\xE3\x81" "a", "\xE3\xC1\x81", "\xE3\x81\xC1"};
     for (const std::string& b : bad)
         for (size_t at = 0; at <= kana.size(); at += 3) inputs.push_back({"bad " + hex(b) + " at " + std::to_string(at), kana.substr(0, at) + b + kana.substr(at)});

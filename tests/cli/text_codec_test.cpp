@@ -85,6 +85,7 @@ const InvalidCase kInvalidCases[] = {
     {"overlong two-byte slash", "/\xC0\xAF", 1, "overlong encoding"},
     {"overlong two-byte, C1", "\xC1\xBF", 0, "overlong encoding"},
     {"overlong three-byte", "\xE0\x80\xAF", 0, "overlong encoding"},
+    {"overlong three-byte form of a character the code page holds", "\xE0\x82\xB7", 0, "overlong encoding"},
     {"overlong four-byte", "\xF0\x80\x80\xAF", 0, "overlong encoding"},
     {"high surrogate", "x\xED\xA0\x80", 1, "encoded surrogate"},
     {"low surrogate", "\xED\xBF\xBF", 0, "encoded surrogate"},

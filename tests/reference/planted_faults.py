@@ -101,7 +101,8 @@ muts = [
 # path and the whole text's conversion. AVX2 faults count only where it runs.
 codec_muts = [
     ("codec, avx2: a run takes a lane whose second byte is no continuation", "cli/text_codec_x86.cpp",
-     "_mm256_set1_epi32(0xC0C0F0)", "_mm256_set1_epi32(0xC000F0)"),
+     "_mm256_set1_epi32(0xC0C0F0)),\n                                    _mm256_set1_epi32(0x8080E0));",
+     "_mm256_set1_epi32(0xC000F0)),\n                                    _mm256_set1_epi32(0x8000E0));"),
     ("codec, avx2: a run takes the code point after the hiragana row as a kana", "cli/text_codec_x86.cpp",
      "_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), hiragana)",
      "_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount + 1)), hiragana)"),
@@ -118,7 +119,7 @@ codec_muts = [
     ("codec: overlong three-byte sequences accepted by the fast step", "cli/codec_steps.h",
      "cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) ? codes[cp] : 0", "(cp < 0xD800 || cp > 0xDFFF) ? codes[cp] : 0"),
     ("stream: a block cut after a space", "cli/stream_converter.cpp",
-     "if (c == kSpace) good = false;", ""),
+     "if (c == kSpace) good = false;", "if (false) good = false;"),
     ("stream: a block cut inside a contracted syllable", "cli/stream_converter.cpp",
      "good = !pairsAcross(t.substr(before, 2), t.substr(at, 2));", "good = true;"),
     ("stream: a CR before a cut stands in as a letter", "cli/stream_converter.cpp",
