@@ -67,7 +67,7 @@ void EncodeCp936(std::string_view text, std::string_view kept, size_t& keptAt, C
         const uint32_t* utf8 = Cp936Utf8Table();
         switch (path) {
 #if MOXELU_CODEC_X86
-            case CodecPath::Avx2: EncodeAvx2(s, utf8, Cp936KanaRowsInOrder()); break;
+            case CodecPath::Avx2: EncodeAvx2(s, utf8); break;
             case CodecPath::Sse2: EncodeSse2(s, utf8); break;
 #endif
             default: encodePlain(s, utf8);

@@ -131,55 +131,6 @@ MOXELU_CODEC_INLINE bool advance(Scan& s, unsigned count, unsigned inBytes, unsi
     return count != 0;
 }
 
-// Up to eight two-byte characters from s.in on, which has 16 bytes left at
-// least, written at s.out as UTF-8 while each takes three bytes there. Kana
-// come from their codes, the others (hanzi, punctuation) from the table one
-// by one. Returns how many.
-__attribute__((target("avx2"))) inline unsigned encodeTwoByteRun(EncodeScan& s, const uint32_t* utf8) {
-    const __m256i codes = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in)));
-    const __m256i lead = _mm256_and_si256(codes, _mm256_set1_epi32(0xFF));
-    const __m256i trail = _mm256_srli_epi32(codes, 8);
-    const unsigned leads = static_cast<unsigned>(
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(lead, _mm256_set1_epi32(0x7F)))));
-    unsigned count = static_cast<unsigned>(__builtin_ctz(~leads));
-    if (count == 0) return 0;
-    const __m256i isHiragana = _mm256_cmpeq_epi32(lead, _mm256_set1_epi32(kKanaSpan.hiraganaCode >> 8));
-    const __m256i isKatakana = _mm256_cmpeq_epi32(lead, _mm256_set1_epi32(kKanaSpan.katakanaCode >> 8));
-    const __m256i offset = _mm256_sub_epi32(trail, _mm256_set1_epi32(kKanaSpan.hiraganaCode & 0xFF));
-    const __m256i rowSize = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(kKanaSpan.katakanaCount)),
-                                               _mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), isHiragana);
-    const __m256i inRow = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), offset),
-                                              _mm256_cmpgt_epi32(rowSize, offset));
-    const unsigned kana = static_cast<unsigned>(
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(_mm256_or_si256(isHiragana, isKatakana), inRow))));
-    const __m256i cp = _mm256_add_epi32(
-        offset, _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(kKanaSpan.firstKatakana)),
-                                   _mm256_set1_epi32(static_cast<int>(kKanaSpan.firstHiragana)), isHiragana));
-    // E3, 80 | cp >> 6 & 3F, 80 | cp & 3F: kana lie in U+3000 to U+30FF.
-    const __m256i bytes = _mm256_or_si256(
-        _mm256_set1_epi32(0x8080E3),
-        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(cp, 6), _mm256_set1_epi32(0x3F)), 8),
-                        _mm256_slli_epi32(_mm256_and_si256(cp, _mm256_set1_epi32(0x3F)), 16)));
-    const __m256i packed = _mm256_shuffle_epi8(
-        bytes, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12,
-                                13, 14, -1, -1, -1, -1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out), _mm256_castsi256_si128(packed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out + 12), _mm256_extracti128_si256(packed, 1));
-    // The characters that are no kana, over the lanes' bytes just written.
-    for (unsigned others = ~kana & ((1u << count) - 1); others != 0; others &= others - 1) {
-        const unsigned lane = static_cast<unsigned>(__builtin_ctz(others));
-        const uint32_t u = utf8[static_cast<unsigned>(s.in[2 * lane]) << 8 | s.in[2 * lane + 1]];
-        if (u >> 24 != 3) {  // two bytes in UTF-8, or a placeholder: the plain step takes it
-            count = lane;
-            break;
-        }
-        s.out[3 * lane] = static_cast<char>(u & 0xFF);
-        s.out[3 * lane + 1] = static_cast<char>(u >> 8 & 0xFF);
-        s.out[3 * lane + 2] = static_cast<char>(u >> 16 & 0xFF);
-    }
-    return count;
-}
-
 }  // namespace
 
 __attribute__((target("avx2"))) void DecodeAvx2(DecodeScan& scan, const uint16_t* codes, bool kanaInOrder) {
@@ -210,11 +161,14 @@ __attribute__((target("avx2"))) void DecodeAvx2(DecodeScan& scan, const uint16_t
     scan = s;
 }
 
-__attribute__((target("avx2"))) void EncodeAvx2(EncodeScan& scan, const uint32_t* utf8, bool kanaInOrder) {
+// Two-byte characters go one at a time: taken eight at a time like the
+// decoding's runs, they came out slower on running text, where kana runs
+// are short and hanzi and punctuation break them, and faster only on long
+// runs of kana alone.
+__attribute__((target("avx2"))) void EncodeAvx2(EncodeScan& scan, const uint32_t* utf8) {
     EncodeScan s = scan;
     while (s.in < s.end) {
         if (s.in[0] >= 0x80) {
-            if (kanaInOrder && s.end - s.in >= 16 && advance(s, encodeTwoByteRun(s, utf8), 2, 3)) continue;
             encodeOne(s, utf8);
             continue;
         }

@@ -17,11 +17,11 @@ namespace moxelu::cli {
 // ASCII sixteen bytes at a time.
 void DecodeSse2(DecodeScan& s, const uint16_t* codes);
 void EncodeSse2(EncodeScan& s, const uint32_t* utf8);
-// ASCII thirty-two bytes at a time, and runs of three-byte characters (kana,
-// hanzi, punctuation) or of kana codes eight at a time, where the code page
+// ASCII thirty-two bytes at a time; decoding also takes runs of three-byte
+// characters (kana, hanzi, punctuation) eight at a time, where the code page
 // holds the kana rows in code point order.
 void DecodeAvx2(DecodeScan& s, const uint16_t* codes, bool kanaInOrder);
-void EncodeAvx2(EncodeScan& s, const uint32_t* utf8, bool kanaInOrder);
+void EncodeAvx2(EncodeScan& s, const uint32_t* utf8);
 
 }  // namespace moxelu::cli
 #endif
