@@ -1,7 +1,9 @@
 // moxelu-convert as a whole process on a 16 MiB code page 936 file, its
-// output going to a file: start, read, convert, write. Beside it, a process
-// that only reads the file and writes it out again (dd with 1 MiB blocks),
-// and iconv turning the same file from GBK into UTF-8.
+// output going to a file: start, read, convert, write; and on the same text
+// in UTF-8 (24 MB), with the codec's fastest path and with each path forced.
+// Beside them, a process that only reads the file and writes it out again
+// (dd with 1 MiB blocks), and iconv turning the file from GBK into UTF-8 and
+// the UTF-8 file into GBK.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "cp936_map.h"
 #include "sample_text.h"
+#include "text_codec.h"
 
 extern char** environ;
 
@@ -31,9 +35,21 @@ const std::string& sampleFile() {
     return path;
 }
 
+const std::string& utf8SampleFile() {
+    static const std::string path = [] {
+        if (!moxelu::cli::LoadCp936Map()) throw std::runtime_error("iconv does not know CP936");
+        const std::string file = kDirectory + "/sample-16MiB-utf8.txt";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << moxelu::cli::Cp936ToUtf8(SampleText(size_t{16} << 20), "", moxelu::cli::CodecPath::Plain);
+        return file;
+    }();
+    return path;
+}
+
 // Runs the command with its output going to a file emptied beforehand, as a
-// shell's > would; the time is from the start of the process to its end.
-double secondsToRun(std::vector<std::string> command) {
+// shell's > would, and `env` added to its environment; the time is from the
+// start of the process to its end.
+double secondsToRun(std::vector<std::string> command, const std::string& env = "") {
     const int out = open((kDirectory + "/process-output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) throw std::runtime_error("cannot open the output file");
     posix_spawn_file_actions_t actions;
@@ -45,7 +61,12 @@ double secondsToRun(std::vector<std::string> command) {
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<char*> envp;
+    std::string added = env;
+    if (!added.empty()) envp.push_back(added.data());
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     int status = 0;
     if (spawned == 0) waitpid(pid, &status, 0);
     const auto end = std::chrono::steady_clock::now();
@@ -57,14 +78,21 @@ double secondsToRun(std::vector<std::string> command) {
     return std::chrono::duration<double>(end - start).count();
 }
 
-void run(benchmark::State& state, const std::vector<std::string>& command) {
-    for (auto _ : state) state.SetIterationTime(secondsToRun(command));
+void run(benchmark::State& state, const std::vector<std::string>& command, const std::string& env = "") {
+    for (auto _ : state) state.SetIterationTime(secondsToRun(command, env));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (int64_t{16} << 20));
 }
 
 void converter(benchmark::State& state, const char* mode) {
     run(state, {MOXELU_CONVERTER, mode, "--encoding", "gbk", sampleFile()});
 }
+
+// From UTF-8, with the codec path named, or the fastest where none is.
+void converterUtf8(benchmark::State& state, const char* mode, const char* codec) {
+    run(state, {MOXELU_CONVERTER, mode, utf8SampleFile()}, *codec ? std::string("MOXELU_CODEC=") + codec : "");
+}
+
+void iconvUtf8ToGbk(benchmark::State& state) { run(state, {"iconv", "-f", "UTF-8", "-t", "GBK", utf8SampleFile()}); }
 
 void readWriteOnly(benchmark::State& state) { run(state, {"dd", "if=" + sampleFile(), "bs=1M", "status=none"}); }
 
@@ -75,6 +103,16 @@ void iconvGbkToUtf8(benchmark::State& state) { run(state, {"iconv", "-f", "GBK",
 BENCHMARK_CAPTURE(converter, romaji, "romaji")->Name("Process/Romaji")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(converter, homophones, "homophones")->Name("Process/Homophones")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(converter, strip, "strip")->Name("Process/Strip")->UseManualTime()->Unit(benchmark::kMillisecond);
+#define MOXELU_UTF8_BENCHMARKS(mode, Mode)                                                                         \
+    BENCHMARK_CAPTURE(converterUtf8, mode, #mode, "")->Name("Process/Utf8" Mode)->UseManualTime()->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(converterUtf8, mode##Plain, #mode, "plain")                                                  \
+        ->Name("Process/Utf8" Mode "Plain")->UseManualTime()->Unit(benchmark::kMillisecond);                    \
+    BENCHMARK_CAPTURE(converterUtf8, mode##Avx2, #mode, "avx2")                                                    \
+        ->Name("Process/Utf8" Mode "Avx2")->UseManualTime()->Unit(benchmark::kMillisecond)
+MOXELU_UTF8_BENCHMARKS(romaji, "Romaji");
+MOXELU_UTF8_BENCHMARKS(strip, "Strip");
+BENCHMARK_CAPTURE(converterUtf8, homophones, "homophones", "")->Name("Process/Utf8Homophones")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(iconvUtf8ToGbk)->Name("Process/IconvUtf8ToGbk")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(readWriteOnly)->Name("Process/ReadWriteOnly")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(iconvGbkToUtf8)->Name("Process/IconvGbkToUtf8")->UseManualTime()->Unit(benchmark::kMillisecond);
 

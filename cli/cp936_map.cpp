@@ -1,5 +1,7 @@
 #include "cp936_map.h"
 
+#include "placeholders.h"
+
 #include <iconv.h>
 
 #include <cstring>
@@ -14,7 +16,17 @@ constexpr unsigned kFirstTrail = 0x40, kLastTrail = 0xFE, kNoTrail = 0x7F;
 constexpr char32_t kBmpSize = 0x10000;
 
 std::vector<char32_t> codePointOfCode;  // indexed by lead << 8 | trail
-std::vector<uint16_t> codeOfCodePoint;  // indexed by code point, BMP only
+std::vector<uint16_t> codeOfCodePoint;  // indexed by code point, BMP only, and two zeros
+std::vector<uint32_t> utf8OfCode;       // indexed by lead << 8 | trail
+bool kanaRowsInOrder = false;
+
+// Whether each row's kana lie at consecutive codes, both ways.
+bool rowInOrder(char32_t first, unsigned count, unsigned code, const std::vector<char32_t>& toCodePoint,
+                const std::vector<uint16_t>& toCode) {
+    for (unsigned i = 0; i < count; ++i)
+        if (toCode[first + i] != code + i || toCodePoint[code + i] != first + i) return false;
+    return true;
+}
 
 // Every two-byte code in order, each a candidate character.
 std::vector<uint16_t> allTwoByteCodes() {
@@ -77,8 +89,25 @@ bool LoadCp936Map() {
         toCodePoint[codes[i]] = cp;
         if (toCode[cp] == 0) toCode[cp] = codes[i];
     }
+    toCode.resize(kBmpSize + 2, 0);
+
+    std::vector<uint32_t> toUtf8(1 << 16);
+    for (size_t code = 0; code < toUtf8.size(); ++code) {
+        const char32_t cp = toCodePoint[code] ? toCodePoint[code] : 0xFFFD;
+        toUtf8[code] = cp < 0x800 ? (0xC0 | cp >> 6) | (0x80 | (cp & 0x3F)) << 8 | 2u << 24
+                                  : (0xE0 | cp >> 12) | (0x80 | (cp >> 6 & 0x3F)) << 8 | (0x80 | (cp & 0x3F)) << 16 |
+                                        3u << 24;
+    }
+    toUtf8[kPlaceholderCode] = 0;
+    toUtf8[kKanaPlaceholderCode] = 0;
+    kanaRowsInOrder = rowInOrder(kKanaSpan.firstHiragana, kKanaSpan.hiraganaCount,
+                                 static_cast<unsigned>(kKanaSpan.hiraganaCode), toCodePoint, toCode) &&
+                      rowInOrder(kKanaSpan.firstKatakana, kKanaSpan.katakanaCount,
+                                 static_cast<unsigned>(kKanaSpan.katakanaCode), toCodePoint, toCode) &&
+                      (kKanaSpan.hiraganaCode & 0xFF) == (kKanaSpan.katakanaCode & 0xFF);
     codePointOfCode = std::move(toCodePoint);
     codeOfCodePoint = std::move(toCode);
+    utf8OfCode = std::move(toUtf8);
     return true;
 }
 
@@ -89,5 +118,11 @@ char32_t Cp936ToCodePoint(unsigned char lead, unsigned char trail) {
 uint16_t CodePointToCp936(char32_t codePoint) {
     return codePoint < kBmpSize ? codeOfCodePoint[codePoint] : 0;
 }
+
+const uint16_t* Cp936CodeTable() { return codeOfCodePoint.data(); }
+
+const uint32_t* Cp936Utf8Table() { return utf8OfCode.data(); }
+
+bool Cp936KanaRowsInOrder() { return kanaRowsInOrder; }
 
 }  // namespace moxelu::cli

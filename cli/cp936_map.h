@@ -20,4 +20,27 @@ char32_t Cp936ToCodePoint(unsigned char lead, unsigned char trail);
 // 0 when code page 936 cannot hold it.
 uint16_t CodePointToCp936(char32_t codePoint);
 
+// The same tables for the codec's loops, valid once LoadCp936Map() succeeded.
+// Codes by code point, U+0000 to U+FFFF, with two zero entries after the last
+// so that a four-byte read at any code point stays inside.
+const uint16_t* Cp936CodeTable();
+// By two-byte code (lead << 8 | trail): the character's UTF-8 bytes in the
+// low three bytes and their count in the top byte; U+FFFD's for a code that
+// is no character; 0 for the two placeholder codes, whose character is kept
+// aside (see text_codec.h).
+const uint32_t* Cp936Utf8Table();
+
+// The hiragana and katakana rows as the vector loops take them: each row's
+// kana, from its first code point on, at consecutive codes from the row's
+// first code on. Cp936KanaRowsInOrder() says whether the code page's own
+// table agrees; where it does not, those loops leave kana to the tables.
+struct KanaSpan {
+    char32_t firstHiragana, firstKatakana;
+    unsigned hiraganaCount, katakanaCount;
+    int hiraganaCode, katakanaCode;
+    int trailMask;  // of a kana's last UTF-8 byte
+};
+inline constexpr KanaSpan kKanaSpan{0x3041, 0x30A1, 0x53, 0x56, 0xA4A1, 0xA5A1, 0x3F};
+bool Cp936KanaRowsInOrder();
+
 }  // namespace moxelu::cli

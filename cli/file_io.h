@@ -1,4 +1,4 @@
-// Whole-input reads and whole-output writes in large blocks, with errno on failure.
+// Input files mapped whole, and whole-output writes, with errno on failure.
 #pragma once
 
 #include <cstddef>
@@ -9,13 +9,9 @@
 
 namespace moxelu::cli {
 
-// Input above this size is refused rather than risking running out of memory:
-// the conversion holds the input, its result and the encoded output at once.
-inline constexpr size_t kInputLimit = size_t{512} << 20;
-inline constexpr std::string_view kInputLimitText = "512 MiB";
-
-// Reads fd to its end. Fails with errno, or EFBIG when more than limit bytes come.
-std::expected<std::string, int> ReadAll(int fd, size_t limit);
+// Regular files up to this size are mapped whole; longer ones, and pipes,
+// are read a block at a time, so that memory stays bounded.
+inline constexpr size_t kMapLimit = size_t{64} << 20;
 
 // A regular file's bytes mapped read-only; unmapped when it goes.
 class MappedFile {
@@ -32,9 +28,12 @@ private:
 };
 
 // Maps fd whole when it is a non-empty regular file of at most limit bytes;
-// nothing where it is not (a pipe, an empty file, a failed map), and fd is
-// then read as usual. Fails with EFBIG above limit.
-std::expected<std::optional<MappedFile>, int> MapRegularFile(int fd, size_t limit);
+// nothing where it is not (a pipe, an empty or longer file, a failed map),
+// and fd is then read as usual.
+std::optional<MappedFile> MapRegularFile(int fd, size_t limit);
+
+// Whether fd is a regular file, which can be read again from its start.
+bool IsRegularFile(int fd);
 
 // Opens path for reading; errno on failure.
 std::expected<int, int> OpenForReading(const std::string& path);

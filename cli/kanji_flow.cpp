@@ -1,5 +1,9 @@
 #include "kanji_flow.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -232,6 +236,25 @@ std::expected<void, std::string> ConvertReadingKanji(std::string input, const Op
     }
     sink({});
     return {};
+}
+
+std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& name, const Options& options,
+                                                     const BlockSink& sink) {
+    std::string input;
+    constexpr size_t kReadSize = size_t{1} << 20;
+    for (;;) {
+        const size_t had = input.size();
+        input.resize(had + kReadSize);
+        const ssize_t got = read(fd, input.data() + had, kReadSize);
+        if (got < 0 && errno == EINTR) {
+            input.resize(had);
+            continue;
+        }
+        if (got < 0) return std::unexpected("cannot read " + name + ": " + std::strerror(errno));
+        input.resize(had + static_cast<size_t>(got));
+        if (got == 0) break;
+    }
+    return ConvertReadingKanji(std::move(input), options, sink);
 }
 
 }  // namespace moxelu::cli

@@ -26,6 +26,10 @@ KanjiFlowSettings KanjiFlowSettingsFromEnvironment();
 std::expected<void, std::string> ConvertReadingKanji(std::string input, const Options& options, const BlockSink& sink,
                                                      const KanjiFlowSettings& settings = KanjiFlowSettingsFromEnvironment());
 
+// The same for the input read from fd to its end; `name` names it in messages.
+std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& name, const Options& options,
+                                                     const BlockSink& sink);
+
 // Where a block of read text stands in the whole text.
 struct BlockPlace {
     bool first = true, last = true;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <span>
@@ -39,14 +40,6 @@ int writeOutput(std::string_view data) {
     return 0;
 }
 
-// The whole input: for code page 936, a regular file's pages mapped, as it
-// is converted straight from them; otherwise the bytes read.
-struct Input {
-    std::string name;
-    std::optional<MappedFile> mapped;
-    std::string read;
-};
-
 // A mapped file cut short while it is converted leaves pages that cannot be
 // read: that is said and the run fails, rather than dying by the signal.
 std::string mappedFileShrunk;  // the message, written before the pages are read
@@ -63,36 +56,44 @@ extern "C" void onMappedFileShrunk(int) {
     _exit(kExitFailure);
 }
 
-std::expected<Input, std::string> readInput(const std::string& file, bool mapFile) {
-    const std::string name = file.empty() ? "standard input" : file;
-    int fd = STDIN_FILENO;
-    if (!file.empty()) {
-        const auto opened = OpenForReading(file);
-        if (!opened) return std::unexpected("cannot open " + name + ": " + std::strerror(opened.error()));
-        fd = *opened;
+// The input, opened: a file, or standard input.
+struct Input {
+    std::string name;
+    int fd;
+};
+
+std::expected<Input, std::string> openInput(const std::string& file) {
+    if (file.empty()) return Input{"standard input", STDIN_FILENO};
+    const auto opened = OpenForReading(file);
+    if (!opened) return std::unexpected("cannot open " + file + ": " + std::strerror(opened.error()));
+    return Input{file, *opened};
+}
+
+// A regular file of up to kMapLimit bytes is mapped and checked whole
+// before the first byte goes out; a longer one is read twice, to check it,
+// then to convert it a block at a time; anything else is converted as it is
+// read, so that a fault found late leaves the output made before it.
+std::expected<void, std::string> convert(const Input& input, const Options& options, CodecPath codec,
+                                         const moxelu::BlockSink& write) {
+    if (auto mapped = MapRegularFile(input.fd, kMapLimit)) {
+        mappedFileShrunk = "moxelu-convert: " + input.name + " changed while it was read\n";
+        std::signal(SIGBUS, onMappedFileShrunk);
+        return ConvertInput(mapped->bytes(), options.mode, options.encoding, write, codec);
     }
-    Input input{name, std::nullopt, std::string()};
-    int error = 0;
-    if (mapFile) {
-        auto mapped = MapRegularFile(fd, kInputLimit);
-        if (!mapped)
-            error = mapped.error();
-        else if (*mapped)
-            input.mapped.emplace(std::move(**mapped));
-    }
-    if (!input.mapped && error == 0) {
-        auto data = ReadAll(fd, kInputLimit);
-        if (data)
-            input.read = std::move(*data);
-        else
-            error = data.error();
-    }
-    if (fd != STDIN_FILENO) close(fd);
-    if (error == EFBIG)
-        return std::unexpected(name + " is larger than " + std::string(kInputLimitText) +
-                               ", the most that one run converts; split it");
-    if (error != 0) return std::unexpected("cannot read " + name + ": " + std::strerror(error));
-    return input;
+    StreamSettings settings;
+    settings.codec = codec;
+    return ConvertStream(input.fd, input.name, IsRegularFile(input.fd), options.mode, options.encoding, write,
+                         settings);
+}
+
+// The codec's fastest path, or the one that MOXELU_CODEC names (plain, sse2
+// or avx2), so that benchmarks can measure each on one machine.
+CodecPath codecPath() {
+    const char* named = std::getenv("MOXELU_CODEC");
+    if (named)
+        for (CodecPath path : {CodecPath::Plain, CodecPath::Sse2, CodecPath::Avx2})
+            if (std::strcmp(named, CodecPathName(path)) == 0 && CodecPathRuns(path)) return path;
+    return BestCodecPath();
 }
 
 int run(std::span<const char* const> args) {
@@ -101,11 +102,10 @@ int run(std::span<const char* const> args) {
     if (options->help) return writeOutput(Usage());
     if (options->version) return writeOutput("moxelu-convert " MOXELU_VERSION "\n");
 
-    auto input = readInput(options->file, options->encoding == Encoding::Gbk && !ReadsKanji(*options));
+    const auto input = openInput(options->file);
     if (!input) return fail(input.error());
-    // All of the input is read and checked before the first byte goes out;
-    // the output then goes out a block at a time as it is converted, written
-    // on a second thread while the next block converts where one is to be had.
+    // The output goes out a block at a time as it is converted, written on a
+    // second thread while the next block converts where one is to be had.
     std::optional<BlockWriter> writer;
     try {
         writer.emplace(STDOUT_FILENO);
@@ -117,14 +117,9 @@ int run(std::span<const char* const> args) {
         if (writeError != 0) return;
         if (auto written = WriteAll(STDOUT_FILENO, block); !written) writeError = written.error();
     };
-    if (input->mapped) {
-        mappedFileShrunk = "moxelu-convert: " + input->name + " changed while it was read\n";
-        std::signal(SIGBUS, onMappedFileShrunk);
-    }
-    const auto converted = ReadsKanji(*options) ? ConvertReadingKanji(std::move(input->read), *options, write)
-                           : input->mapped
-                               ? ConvertGbk(input->mapped->bytes(), options->mode, write)
-                               : ConvertInput(std::move(input->read), options->mode, options->encoding, write);
+    const auto converted = ReadsKanji(*options) ? ConvertReadingKanji(input->fd, input->name, *options, write)
+                                                : convert(*input, *options, codecPath(), write);
+    if (input->fd != STDIN_FILENO) close(input->fd);
     if (writer) writeError = writer->finish();
     if (!converted) return fail(converted.error());
     if (writeError != 0) return fail(std::string("cannot write the output: ") + std::strerror(writeError));

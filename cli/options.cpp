@@ -99,8 +99,8 @@ const char* Usage() {
            "\n"
            "Options:\n"
            "  --encoding utf-8   (default) UTF-8 in and out; characters that code page\n"
-           "                     936 cannot hold pass through unchanged; LF line breaks\n"
-           "                     stay LF\n"
+           "                     936 cannot hold pass through unchanged (strip keeps\n"
+           "                     only the kana among them); LF line breaks stay LF\n"
            "  --encoding gbk     code page 936 bytes in and out, exactly as they stand\n"
            "  --read-kanji       romaji and homophones: first replace each word with kanji\n"
            "                     by its reading, the particles は へ を read わ え お\n"
@@ -109,8 +109,8 @@ const char* Usage() {
            "  -h, --help         shows this help\n"
            "  --version          shows the version\n"
            "\n"
-           "Input larger than 512 MiB is refused. Exit status: 0 on success, 1 on\n"
-           "bad input or a failed read or write, 2 on a bad command line.\n";
+           "Input of any length converts a block at a time. Exit status: 0 on success,\n"
+           "1 on bad input or a failed read or write, 2 on a bad command line.\n";
 }
 
 }  // namespace moxelu::cli

@@ -1,143 +1,95 @@
 #include "text_codec.h"
 
-#include <algorithm>
-#include <optional>
-
+#include "codec_steps.h"
 #include "cp936_map.h"
+#include "text_codec_x86.h"
 
 namespace moxelu::cli {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-constexpr char32_t kFirstSurrogate = 0xD800, kLastSurrogate = 0xDFFF;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// What the vector loops may write past the last byte they keep.
+constexpr size_t kSlack = 64;
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Length of the UTF-8 sequence that a valid first byte begins.
-size_t sequenceLength(unsigned char first) {
-    if (first < 0x80) return 1;
-    if (first < 0xE0) return 2;
-    if (first < 0xF0) return 3;
-    return 4;
+// The loops work on a copy of the scan, which the compiler can then keep
+// in registers: writes through the output pointer might change the scan
+// itself as far as it knows.
+void decodePlain(DecodeScan& scan, const uint16_t* codes) {
+    DecodeScan s = scan;
+    while (s.in < s.end) {
+        if (s.in[0] < 0x80) {
+            *s.out++ = static_cast<char>(*s.in++);
+            continue;
+        }
+        if (decodeOne(s, codes) != Step::Done) break;
+    }
+    scan = s;
 }
 
-// Validates the sequence at in[at] (a byte from 0x80 up) and gives its code
-// point and length, or the reason why it is no character.
-std::expected<char32_t, std::string> decodeSequence(std::string_view in, size_t at, size_t& length) {
-    const auto first = static_cast<unsigned char>(in[at]);
-    if (isContinuation(first)) return std::unexpected("stray continuation byte");
-    if (first == 0xC0 || first == 0xC1) return std::unexpected("overlong encoding");
-    if (first >= 0xF8) return std::unexpected("byte that never occurs in UTF-8");
-    if (first >= 0xF5) return std::unexpected("code point beyond U+10FFFF");
-    length = sequenceLength(first);
-    char32_t cp = first & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if (at + i >= in.size() || !isContinuation(static_cast<unsigned char>(in[at + i])))
-            return std::unexpected("truncated sequence");
-        cp = cp << 6 | (static_cast<unsigned char>(in[at + i]) & 0x3F);
-    }
-    static constexpr char32_t kShortestFrom[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kShortestFrom[length]) return std::unexpected("overlong encoding");
-    if (cp >= kFirstSurrogate && cp <= kLastSurrogate) return std::unexpected("encoded surrogate");
-    if (cp > kLastCodePoint) return std::unexpected("code point beyond U+10FFFF");
-    return cp;
-}
-
-// Writes cp as UTF-8 at out and returns the end.
-char* putUtf8(char* out, char32_t cp) {
-    if (cp < 0x80) {
-        *out++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *out++ = static_cast<char>(0xC0 | cp >> 6);
-        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | cp >> 12);
-        *out++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | cp >> 18);
-        *out++ = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        *out++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
+void encodePlain(EncodeScan& scan, const uint32_t* utf8) {
+    EncodeScan s = scan;
+    while (s.in < s.end) encodeOne(s, utf8);
+    scan = s;
 }
 
 }  // namespace
 
-std::expected<Cp936Text, Utf8Error> Utf8ToCp936(std::string_view utf8) {
-    Cp936Text result;
-    std::optional<Utf8Error> error;
-    const size_t start = utf8.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+Utf8Decoded DecodeUtf8(std::string_view utf8, bool atEnd, bool keepAll, CodecPath path, std::string& text,
+                       std::string& kept) {
+    Utf8Decoded result{0, std::nullopt};
+    const size_t before = text.size();
     // Every character takes no more bytes in code page 936 than in UTF-8.
-    result.text.resize_and_overwrite(utf8.size() - start, [&](char* const begin, size_t) {
-        char* out = begin;
-        for (size_t at = start; at < utf8.size();) {
-            const auto b = static_cast<unsigned char>(utf8[at]);
-            if (b < 0x80) {
-                *out++ = static_cast<char>(b);
-                ++at;
-                continue;
-            }
-            size_t length = 0;
-            const auto cp = decodeSequence(utf8, at, length);
-            if (!cp) {
-                error = Utf8Error{at, cp.error()};
-                return size_t{0};
-            }
-            if (const uint16_t code = CodePointToCp936(*cp)) {
-                *out++ = static_cast<char>(code >> 8);
-                *out++ = static_cast<char>(code & 0xFF);
-            } else {
-                *out++ = static_cast<char>(kPlaceholderLead);
-                *out++ = static_cast<char>(kPlaceholderTrail);
-                result.kept.append(utf8, at, length);
-            }
-            at += length;
+    text.resize_and_overwrite(before + utf8.size() + kSlack, [&](char* const begin, size_t) {
+        const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+        DecodeScan s{in, in + utf8.size(), begin + before, &kept, keepAll, atEnd, nullptr};
+        const uint16_t* codes = Cp936CodeTable();
+        switch (path) {
+#if MOXELU_CODEC_X86
+            case CodecPath::Avx2: DecodeAvx2(s, codes, Cp936KanaRowsInOrder()); break;
+            case CodecPath::Sse2: DecodeSse2(s, codes); break;
+#endif
+            default: decodePlain(s, codes);
         }
-        return static_cast<size_t>(out - begin);
+        result.used = static_cast<size_t>(s.in - in);
+        if (s.reason) result.error = Utf8Error{result.used, s.reason};
+        return static_cast<size_t>(s.out - begin);
     });
-    if (error) return std::unexpected(std::move(*error));
     return result;
 }
 
-std::string Cp936ToUtf8(std::string_view text, std::string_view kept) {
-    std::string result;
-    // A character of one or two bytes takes at most three in UTF-8, a broken
-    // last byte three for U+FFFD; kept characters take what they took.
-    const size_t bound = text.size() / 2 * 3 + 3 + kept.size();
-    result.resize_and_overwrite(bound, [&](char* const begin, size_t) {
-        char* out = begin;
-        size_t nextKept = 0;
-        for (size_t at = 0; at < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[at]);
-            if (lead < 0x80) {
-                *out++ = static_cast<char>(lead);
-                ++at;
-                continue;
-            }
-            if (at + 1 == text.size()) {  // a first byte whose second never comes
-                out = putUtf8(out, kReplacement);
-                break;
-            }
-            const auto trail = static_cast<unsigned char>(text[at + 1]);
-            at += 2;
-            if (lead == kPlaceholderLead && trail == kPlaceholderTrail && nextKept < kept.size()) {
-                const size_t length =
-                    std::min(sequenceLength(static_cast<unsigned char>(kept[nextKept])), kept.size() - nextKept);
-                out = std::copy_n(kept.data() + nextKept, length, out);
-                nextKept += length;
-                continue;
-            }
-            const char32_t cp = Cp936ToCodePoint(lead, trail);
-            out = putUtf8(out, cp ? cp : kReplacement);
+void EncodeCp936(std::string_view text, std::string_view kept, size_t& keptAt, CodecPath path, std::string& out) {
+    const size_t before = out.size();
+    // A character of one or two bytes takes at most three in UTF-8, or four
+    // for a kept one; a broken last byte takes three for U+FFFD.
+    out.resize_and_overwrite(before + 2 * text.size() + 3 + kSlack, [&](char* const begin, size_t) {
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        EncodeScan s{in, in + text.size(), begin + before, kept.data() + keptAt, kept.data() + kept.size()};
+        const uint32_t* utf8 = Cp936Utf8Table();
+        switch (path) {
+#if MOXELU_CODEC_X86
+            case CodecPath::Avx2: EncodeAvx2(s, utf8); break;
+            case CodecPath::Sse2: EncodeSse2(s, utf8); break;
+#endif
+            default: encodePlain(s, utf8);
         }
-        return static_cast<size_t>(out - begin);
+        keptAt = static_cast<size_t>(s.kept - kept.data());
+        return static_cast<size_t>(s.out - begin);
     });
+}
+
+std::expected<Cp936Text, Utf8Error> Utf8ToCp936(std::string_view utf8, CodecPath path) {
+    Cp936Text result;
+    const size_t start = utf8.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    const auto decoded = DecodeUtf8(utf8.substr(start), true, true, path, result.text, result.kept);
+    if (decoded.error) return std::unexpected(Utf8Error{start + decoded.error->offset, decoded.error->reason});
     return result;
+}
+
+std::string Cp936ToUtf8(std::string_view text, std::string_view kept, CodecPath path) {
+    std::string out;
+    size_t keptAt = 0;
+    EncodeCp936(text, kept, keptAt, path, out);
+    return out;
 }
 
 }  // namespace moxelu::cli

@@ -2,6 +2,9 @@
 // and names the first bad sequence; decoding and encoding again give the
 // input back; a character that code page 936 cannot hold survives every mode
 // of the conversion at its place; and whatever the bytes, the output is UTF-8.
+// Every codec path gives the plain path's bytes, and the input streamed in
+// pieces and blocks of sizes the input picks gives the whole text's output.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,10 @@
 #include "convert_input.h"
 #include "cp936_map.h"
 #include "fuzz_check.h"
+#include "kana_filter.h"
+#include "kana_tables.h"
+#include "reading.h"
+#include "stream_converter.h"
 #include "text.h"
 #include "text_codec.h"
 
@@ -84,7 +91,8 @@ std::string show(const std::vector<char32_t>& codePoints) {
 size_t placeholdersIn(std::string_view text) {
     size_t count = 0;
     for (size_t p = 0; p + 1 < text.size(); p += moxelu::isLeadByte(text[p]) ? 2 : 1)
-        if (static_cast<unsigned char>(text[p]) == cli::kPlaceholderLead &&
+        if ((static_cast<unsigned char>(text[p]) == cli::kPlaceholderLead ||
+             static_cast<unsigned char>(text[p]) == cli::kKanaPlaceholderLead) &&
             static_cast<unsigned char>(text[p + 1]) == cli::kPlaceholderTrail)
             ++count;
     return count;
@@ -128,7 +136,9 @@ void checkConversions(const std::string& input, const Decoded& model) {
         if (hasZero || model.badAt != kNone) fail("unsound input converted", input, "an error", *converted);
         const Decoded out = decodeStrict(*converted);
         if (out.badAt != kNone) fail("the conversion wrote ill-formed UTF-8", input, "", *converted);
-        const std::vector<char32_t> expected = unmappableOf(charactersOf(model));
+        // The strip flow keeps only those that are kana.
+        std::vector<char32_t> expected = unmappableOf(charactersOf(model));
+        if (mode == cli::Mode::Strip) std::erase_if(expected, [](char32_t cp) { return !cli::IsKana(cp); });
         if (unmappableOf(out.codePoints) != expected)
             fail("characters that code page 936 cannot hold were lost or reordered", input, show(expected),
                  show(unmappableOf(out.codePoints)));
@@ -147,6 +157,76 @@ void checkEncoding(const std::string& bytes) {
                cli::Cp936ToUtf8(again->text, again->kept));
 }
 
+constexpr cli::Mode kModes[] = {cli::Mode::Romaji, cli::Mode::Homophones, cli::Mode::Strip};
+
+moxelu::Text convertWhole(const moxelu::Text& text, cli::Mode mode) {
+    switch (mode) {
+        case cli::Mode::Romaji: return moxelu::ConvertToRomaji(text);
+        case cli::Mode::Homophones: return moxelu::ConvertToHomophones(text);
+        case cli::Mode::Strip: return moxelu::StripToKana(text);
+    }
+    return text;
+}
+
+// The whole text at once by the plain codec, for sound UTF-8: a text
+// without CR has its LFs converted as CR LF, and the CRs go again after.
+std::string wholeUtf8(std::string_view input, cli::Mode mode) {
+    if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
+    std::string text, kept;
+    cli::DecodeUtf8(input, true, mode != cli::Mode::Strip, cli::CodecPath::Plain, text, kept);
+    const bool noCr = text.find('\r') == kNone;
+    if (noCr)
+        for (size_t at = text.find('\n'); at != kNone; at = text.find('\n', at + 2)) text.insert(at, "\r");
+    std::string converted = convertWhole(text, mode);
+    if (noCr) std::erase(converted, '\r');
+    return cli::Cp936ToUtf8(converted, kept, cli::CodecPath::Plain);
+}
+
+// Every path decodes and encodes as the plain one does.
+void checkPaths(const std::string& input) {
+    const auto plain = cli::Utf8ToCp936(input, cli::CodecPath::Plain);
+    const std::string plainBack = cli::Cp936ToUtf8(input, "", cli::CodecPath::Plain);
+    for (cli::CodecPath path : {cli::CodecPath::Sse2, cli::CodecPath::Avx2}) {
+        if (!cli::CodecPathRuns(path)) continue;
+        const auto got = cli::Utf8ToCp936(input, path);
+        if (got.has_value() != plain.has_value() ||
+            (got && (got->text != plain->text || got->kept != plain->kept)) ||
+            (!got && (got.error().offset != plain.error().offset || got.error().reason != plain.error().reason)))
+            fail("a codec path decodes otherwise than the plain one", input, cli::CodecPathName(path), "");
+        expectSame("a codec path encodes otherwise than the plain one", input, plainBack,
+                   cli::Cp936ToUtf8(input, "", path));
+    }
+}
+
+// The input streamed: pieces, blocks and the look-ahead for a CR sized by
+// its first bytes, in both encodings.
+void checkStreamed(const std::string& input, const Decoded& model) {
+    if (input.size() < 3) return;
+    cli::StreamSettings settings;
+    settings.block = 1 + static_cast<unsigned char>(input[0]) % 32;
+    settings.lookAhead = static_cast<unsigned char>(input[2]) % 2 ? size_t{1} << 20 : 1 + input.size() / 2;
+    const size_t piece = 1 + static_cast<unsigned char>(input[1]) % 16;
+    const bool sound = input.find('\0') == kNone;
+    const bool utf8Sound = sound && model.badAt == kNone;
+    // A late first CR makes LFs before it line breaks; the whole text has no such case.
+    const bool lateCr = input.find('\r') != kNone && input.find('\r') >= settings.lookAhead;
+    for (cli::Encoding encoding : {cli::Encoding::Utf8, cli::Encoding::Gbk}) {
+        for (cli::Mode mode : kModes) {
+            std::string out;
+            cli::StreamConverter converter(mode, encoding, [&](std::string_view block) { out += block; }, settings);
+            bool ok = true;
+            for (size_t at = 0; ok && at < input.size(); at += piece)
+                ok = converter.push(std::string_view(input).substr(at, piece)).has_value();
+            ok = ok && converter.finish().has_value();
+            const bool wanted = encoding == cli::Encoding::Gbk ? sound : utf8Sound;
+            if (ok != wanted) fail("the streamed conversion took or refused otherwise", input, wanted ? "ok" : "error", out);
+            if (!ok || (encoding == cli::Encoding::Utf8 && lateCr)) continue;
+            expectSame("the streamed conversion differs from the whole text's", input,
+                       encoding == cli::Encoding::Gbk ? convertWhole(input, mode) : wholeUtf8(input, mode), out);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -154,6 +234,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "iconv does not know CP936\n");
         std::abort();
     }
+    moxelu::BuildKanaTables();
     return 0;
 }
 
@@ -163,5 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkDecoding(input, model);
     checkConversions(input, model);
     checkEncoding(input);
+    checkPaths(input);
+    checkStreamed(input, model);
     return 0;
 }

@@ -4,9 +4,12 @@
 # the literal chain of replacements, a scalar byte-copy loop and iconv's GBK
 # to UTF-8 over the same bytes; then moxelu-convert as a whole process on a
 # 16 MiB file, against a process that only reads and writes the file and
-# against iconv, their runs interleaved at random; last, moxelu-convert romaji
-# --read-kanji on 2 MB of kanji-rich text against mecab -Oyomi, interleaved
-# too, with each process's peak memory. Prints medians and ratios.
+# against iconv, and on the same text in UTF-8 with each codec path against
+# the same mode from code page 936 and against iconv from UTF-8 to GBK, their
+# runs interleaved at random; then the UTF-8 codec alone, each path; last,
+# moxelu-convert romaji --read-kanji on 2 MB of kanji-rich text against
+# mecab -Oyomi, interleaved too, with each process's peak memory. Prints
+# medians and ratios.
 #
 #   scripts/bench.sh [REPETITIONS]     (default 5; the processes run four times as many)
 set -euo pipefail
@@ -21,7 +24,7 @@ for p in cmake g++ make libbenchmark-dev python3; do
   fi
 done
 cmake --preset native >/dev/null
-cmake --build --preset native -j2 --target conversion_bench converter_bench kanji_bench >/dev/null
+cmake --build --preset native -j2 --target conversion_bench converter_bench codec_bench kanji_bench >/dev/null
 out=build/native/bench/results.json
 build/native/bench/conversion_bench --benchmark_repetitions="${1:-5}" --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json >/dev/null
@@ -58,7 +61,20 @@ for name in ("Romaji", "Homophones", "Strip", "ReadWriteOnly", "IconvGbkToUtf8")
     print(f"{name:<30}{t:>8.1f}{t / readWrite:>14.2f}x{iconv / t:>9.2f}x")
 print("vs read+write: times a process that only reads and writes the file (dd, 1 MiB blocks);"
       " vs iconv: times faster than iconv -f GBK -t UTF-8")
+toGbk = runs["Process/IconvUtf8ToGbk"]
+print(f"\n{'same text in UTF-8, median':<30}{'ms':>8}{'vs gbk':>10}{'vs iconv':>10}")
+for mode in ("Romaji", "Strip", "Homophones"):
+    for path in ("", "Plain", "Avx2"):
+        name = f"Process/Utf8{mode}{path}"
+        if name not in runs: continue
+        t = runs[name]
+        print(f"{mode + (' (' + path.lower() + ')' if path else ''):<30}{t:>8.1f}{t / runs[f'Process/{mode}']:>9.2f}x{toGbk / t:>9.2f}x")
+print(f"{'iconv -f UTF-8 -t GBK':<30}{toGbk:>8.1f}")
+print("vs gbk: times the same mode with --encoding gbk on the code page 936 file;"
+      " vs iconv: times faster than iconv -f UTF-8 -t GBK alone")
 PY
+build/native/bench/codec_bench --benchmark_repetitions="${1:-5}" --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true 2>/dev/null | grep -E "median|Benchmark"
 out=build/native/bench/kanji-results.json
 build/native/bench/kanji_bench --benchmark_repetitions="$((4 * ${1:-5}))" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_out="$out" --benchmark_out_format=json >/dev/null

@@ -42,7 +42,7 @@ const ConvertCase kConvertCases[] = {
     {"text without kana", Mode::Romaji, Encoding::Utf8, "汉字 ー abc\n", "汉字 ー abc\n"},
     {"empty", Mode::Romaji, Encoding::Utf8, "", ""},
     {"strip", Mode::Strip, Encoding::Utf8, "汉字(かんじ)\n", "かんじ\n"},
-    {"strip keeps what the code page cannot hold", Mode::Strip, Encoding::Utf8, "汉€(か)", "€か"},
+    {"strip keeps only the kana that the code page cannot hold", Mode::Strip, Encoding::Utf8, "汉€(か)ゔ〜", "かゔ"},
     {"gbk: bytes as they stand, nothing added", Mode::Romaji, Encoding::Gbk, "\xA4\xAB\xA4\xF3\xA4\xB8", "kan ji"},
     {"gbk: LF is no line break of the window", Mode::Romaji, Encoding::Gbk, "\xA4\xAB\n\xA4\xAD", "ka\n ki"},
     {"gbk: the chart", Mode::Romaji, Encoding::Gbk, moxelu::kKanaChart,
@@ -69,22 +69,26 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 // A character that code page 936 cannot hold acts as a character that the
 // code page has and that is neither kana nor space: with it in place of that
 // character, everything around it comes out the same. The kana filter keeps
-// it, so there it acts as a character of the kana rows that it keeps as is.
-// X marks its place.
+// it where it is a kana, as it keeps the kana that the code page has, and
+// removes it otherwise. X marks its place.
 TEST(ConvertInput, UnheldCharactersActLikeOtherCharacters) {
     const std::string contexts[] = {"X",        "Xか",   "かX",      " X ",     "X\n か", "か\nX か",
                                     "きXゃ",    "きゃX", "X\nか\n",  "か X\n", "(Xか)",  "っXて"};
-    const std::string unheld[] = {"€", "\xEF\xBB\xBF" /* byte order mark */, "😀", "〜"};
+    const struct {
+        std::string character;
+        bool kana;
+    } unheld[] = {{"€", false}, {"\xEF\xBB\xBF" /* byte order mark */, false}, {"😀", false}, {"〜", false},
+                  {"ゔ", true}, {"ㇰ", true}};
     for (Mode mode : {Mode::Romaji, Mode::Homophones, Mode::Strip}) {
-        const std::string standIn = mode == Mode::Strip ? "ヴ" : "汉";
         for (const std::string& context : contexts) {
-            const auto withStandIn = ConvertInput(replaced(context, "X", standIn), mode, Encoding::Utf8);
-            ASSERT_TRUE(withStandIn);
-            for (const std::string& u : unheld) {
-                if (u == unheld[1] && context.starts_with("X")) continue;  // a leading one is dropped
-                SCOPED_TRACE(hex(context) + " mode " + std::to_string(static_cast<int>(mode)) + " with " + hex(u));
-                const std::string expected = replaced(*withStandIn, standIn, u);
-                const auto got = ConvertInput(replaced(context, "X", u), mode, Encoding::Utf8);
+            for (const auto& u : unheld) {
+                if (u.character == unheld[1].character && context.starts_with("X")) continue;  // a leading one is dropped
+                SCOPED_TRACE(hex(context) + " mode " + std::to_string(static_cast<int>(mode)) + " with " + hex(u.character));
+                const std::string standIn = mode == Mode::Strip && u.kana ? "ヴ" : "汉";
+                const auto withStandIn = ConvertInput(replaced(context, "X", standIn), mode, Encoding::Utf8);
+                ASSERT_TRUE(withStandIn);
+                const std::string expected = replaced(*withStandIn, standIn, u.character);
+                const auto got = ConvertInput(replaced(context, "X", u.character), mode, Encoding::Utf8);
                 ASSERT_TRUE(got) << got.error();
                 EXPECT_EQ(*got, expected) << hex(*got) << " expected " << hex(expected);
             }

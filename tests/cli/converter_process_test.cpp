@@ -2,6 +2,7 @@
 // standard output, standard error and exit status out.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ const RunCase kRunCases[] = {
     {"homophones", {"homophones"}, "ちょっと", 0, "巧~套", ""},
     {"gbk, options first", {"--encoding", "gbk", "romaji"}, "\xA4\xC1\xA4\xE7\xA4\xC3\xA4\xC8", 0, "cho~ to", ""},
     {"strip from standard input named -", {"strip", "-"}, "汉字(かんじ)", 0, "かんじ", ""},
+    {"strip keeps the kana among characters the code page lacks", {"strip"}, "〜ゔ・😀か\n", 0, "ゔか\n", ""},
     {"byte order mark in the middle kept", {"romaji"}, "か\xEF\xBB\xBFき", 0, "ka\xEF\xBB\xBF ki", ""},
     {"empty input", {"romaji"}, "", 0, "", ""},
     {"version", {"--version"}, "", 0, "moxelu-convert 1.1.0\n", ""},
@@ -134,16 +136,31 @@ TEST_F(ConverterFiles, UnreadableFilesAreNamedWithTheReason) {
     EXPECT_EQ(got.err, "moxelu-convert: cannot read " + dir_ + ": Is a directory\n");
 }
 
-// A file above the limit is refused from its size, before it is read or mapped.
-TEST_F(ConverterFiles, FileAboveTheLimitIsRefused) {
-    const std::string big = file("big.txt", "");
-    ASSERT_EQ(truncate(big.c_str(), (off_t{512} << 20) + 1), 0);
-    for (const char* encoding : {"utf-8", "gbk"}) {
-        SCOPED_TRACE(encoding);
-        const ProcessResult got = RunProcess(command({"romaji", "--encoding", encoding, big}), "");
-        EXPECT_EQ(got.status, 1);
-        EXPECT_EQ(got.out, "");
-        EXPECT_NE(got.err.find(big + " is larger than 512 MiB"), std::string::npos) << got.err;
+// A file too long to be mapped is read twice: checked whole before anything
+// is written, then converted a block at a time.
+TEST_F(ConverterFiles, LongFilesAreCheckedBeforeAnyOutput) {
+    const size_t lines = (size_t{65} << 20) / 10;  // past the longest file that is mapped
+    const std::string text = repeated("かんじ\n", lines);
+    const struct {
+        const char* name;
+        std::string tail;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {"sound", "", 0, repeated("kan ji\n", lines), ""},
+        {"truncated at the very end", "\xE3\x81", 1, "",
+         "moxelu-convert: invalid UTF-8 at byte offset " + std::to_string(text.size()) + ": truncated sequence\n"},
+        {"zero byte at the very end", std::string(1, '\0'), 1, "",
+         "moxelu-convert: zero byte at byte offset " + std::to_string(text.size()) + "; a text never holds one\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file("long.txt", text + c.tail);
+        const ProcessResult got = RunProcess(command({"romaji", path}), "");
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.out.size(), c.out.size());
+        EXPECT_TRUE(got.out == c.out);
+        EXPECT_EQ(got.err, c.err);
     }
 }
 
@@ -215,14 +232,35 @@ TEST(ConverterProcess, FailedWritesAreErrors) {
     }
 }
 
-// 1 GiB through a pipe: the converter stops reading past its limit and says
-// so, with no output, instead of running out of memory.
-TEST(ConverterProcess, HugePipedInputIsRefused) {
-    const ProcessResult got =
-        RunProcess({"/bin/sh", "-c", "yes | head -c 1073741824 | \"$0\" romaji --encoding gbk", kConverter}, "");
+// A pipe is converted as it is read: a fault found deep in it leaves the
+// output made before it, and the error names it.
+TEST(ConverterProcess, FaultDeepInAPipeComesAfterTheOutputBeforeIt) {
+    const std::string valid = repeated("かんじ\n", 1 << 20);  // 10 MiB, more than is held back
+    const ProcessResult got = RunProcess(command({"romaji"}), valid + "\xE3\x81");
     EXPECT_EQ(got.status, 1);
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, "moxelu-convert: standard input is larger than 512 MiB, the most that one run converts; split it\n");
+    const std::string expected = repeated("kan ji\n", 1 << 20);
+    EXPECT_GT(got.out.size(), 0u);
+    EXPECT_TRUE(expected.starts_with(got.out));
+    EXPECT_EQ(got.err, "moxelu-convert: invalid UTF-8 at byte offset " + std::to_string(valid.size()) +
+                           ": truncated sequence\n");
+}
+
+// 256 MiB of UTF-8 through a pipe converts whole, with memory bounded by the
+// blocks rather than the input.
+TEST(ConverterProcess, LongPipeConvertsInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own memory hides the converter's";
+#endif
+    const size_t lines = (size_t{256} << 20) / 10;
+    const ProcessResult got = RunProcess(
+        {"/bin/bash", "-c", "set -o pipefail; head -c \"$1\" < <(yes かんじ) | \"$0\" romaji | wc -c", kConverter,
+         std::to_string(lines * 10)},
+        "");
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, std::to_string(lines * 7) + "\n");
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident KiB of the largest process";
 }
 
 }  // namespace

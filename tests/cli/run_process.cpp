@@ -42,13 +42,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     close(out[1]);
     close(err[1]);
     if (devFull >= 0) close(devFull);
-    // The program reads all of its input before it writes, so closing the
-    // reader now makes its first write fail.
+    // Closing the reader before the program starts makes its first write fail.
     if (stdoutTo == StdoutTo::ClosedPipe) close(out[0]), out[0] = -1;
 
     ProcessResult result{};
     size_t written = 0;
     int inFd = in[1];
+    // The program may write before it has read all of its input: a write
+    // here takes what the pipe has room for, and reading goes on meanwhile.
+    fcntl(inFd, F_SETFL, fcntl(inFd, F_GETFL) | O_NONBLOCK);
     if (input.empty()) closeIfOpen(inFd);
     char buf[1 << 16];
     while (inFd >= 0 || out[0] >= 0 || err[0] >= 0) {
@@ -60,7 +62,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         if (fds[0].revents) {
             const ssize_t n = write(inFd, input.data() + written, input.size() - written);
             if (n > 0) written += static_cast<size_t>(n);
-            if (n < 0 || written == input.size()) closeIfOpen(inFd);  // done, or the program stopped reading
+            if ((n < 0 && errno != EAGAIN) || written == input.size()) closeIfOpen(inFd);  // done, or the program stopped reading
         }
         for (int i = 1; i < 3; ++i) {
             if (!fds[i].revents) continue;

@@ -14,7 +14,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(LoadCp936Map()) << "iconv does not know CP936"; }
 };
 
-const std::string kPlaceholder = "\xA4\x01";
+const std::string kPlaceholder = "\xA3\x01";      // for a character that is no kana
+const std::string kKanaPlaceholder = "\xA4\x01";  // for a kana
 
 std::string utf8Of(char32_t cp) {
     std::string s;
@@ -54,6 +55,7 @@ const DecodeCase kDecodeCases[] = {
     {"euro sign", "€", kPlaceholder, "€"},
     {"four-byte character", "x😀y", "x" + kPlaceholder + "y", "😀"},
     {"several, in order", "¥か〜😀", kPlaceholder + "\xA4\xAB" + kPlaceholder + kPlaceholder, "¥〜😀"},
+    {"kana that the code page lacks", "ゔかㇰ・", kKanaPlaceholder + "\xA4\xAB" + kKanaPlaceholder + kPlaceholder, "ゔㇰ・"},
     {"empty", "", "", ""},
 };
 
@@ -83,6 +85,7 @@ const InvalidCase kInvalidCases[] = {
     {"overlong two-byte slash", "/\xC0\xAF", 1, "overlong encoding"},
     {"overlong two-byte, C1", "\xC1\xBF", 0, "overlong encoding"},
     {"overlong three-byte", "\xE0\x80\xAF", 0, "overlong encoding"},
+    {"overlong three-byte form of a character the code page holds", "\xE0\x82\xB7", 0, "overlong encoding"},
     {"overlong four-byte", "\xF0\x80\x80\xAF", 0, "overlong encoding"},
     {"high surrogate", "x\xED\xA0\x80", 1, "encoded surrogate"},
     {"low surrogate", "\xED\xBF\xBF", 0, "encoded surrogate"},
@@ -150,6 +153,7 @@ struct EncodeCase {
 
 const EncodeCase kEncodeCases[] = {
     {"kept characters in order", "a" + kPlaceholder + "b" + kPlaceholder, "€😀", "a€b😀"},
+    {"either placeholder, in one order", kKanaPlaceholder + "a" + kPlaceholder + kKanaPlaceholder, "ゔ😀ㇰ", "ゔa😀ㇰ"},
     {"placeholder without a kept character", kPlaceholder, "", "\xEF\xBF\xBD"},
     {"unassigned code", "\xA2\xA0", "", "\xEF\xBF\xBD"},
     {"broken last byte", "a\xB0", "", "a\xEF\xBF\xBD"},

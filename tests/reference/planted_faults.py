@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Plants known faults in the reading conversion and the strip flow, one at a
 time, in a copy of the sources, and shows that the differential tests against
-the literal chain of replacements catch each of them.
+the literal chain of replacements catch each of them; then faults in the
+converter's UTF-8 codec and its streamed conversion, which the tests against
+the plain codec and the whole text's conversion must catch.
 
 Each fault names the exact source text it replaces. Before anything is built,
 every fault's text is looked for, on every processor: a fault whose text no
 longer occurs exactly once stops the run with a message naming the fault and
 its file, so that a change to the code cannot quietly retire a fault. Faults
-in the wide steps are then planted only where the processor has their
-instructions. Usage: tests/reference/planted_faults.py"""
+in the wide steps (and in the AVX2 codec) are then planted only where the
+processor has their instructions. Usage: tests/reference/planted_faults.py"""
 import pathlib, shutil, subprocess, sys, tempfile
 
 root = pathlib.Path(__file__).resolve().parents[2]
@@ -102,9 +104,38 @@ muts = [
      "o += keep ? 2 : 0;", "o += 2;"),
 ]
 
+# The converter's codec and streaming, caught by its tests against the plain
+# path and the whole text's conversion. AVX2 faults count only where it runs.
+codec_muts = [
+    ("codec, avx2: a run takes a lane whose second byte is no continuation", "cli/text_codec_x86.cpp",
+     "_mm256_set1_epi32(0xC0C0F0)),\n                                    _mm256_set1_epi32(0x8080E0));",
+     "_mm256_set1_epi32(0xC000F0)),\n                                    _mm256_set1_epi32(0x8000E0));"),
+    ("codec, avx2: a run takes the code point after the hiragana row as a kana", "cli/text_codec_x86.cpp",
+     "_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), hiragana)",
+     "_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount + 1)), hiragana)"),
+    ("codec, avx2: a hanzi in a run taken as a kana", "cli/text_codec_x86.cpp",
+     "unsigned others = ~kana & ((1u << count) - 1);", "unsigned others = 0;"),
+    ("codec, avx2: a run of eight moves on as if fewer were taken", "cli/text_codec_x86.cpp",
+     "        s.in += 8 * inBytes;", "        s.in += 7 * inBytes;"),
+    ("codec: a sequence cut at a piece's end taken as truncated", "cli/codec_steps.h",
+     "if (!s.atEnd) return Step::NeedMore;", ""),
+    ("codec: overlong three-byte sequences accepted by the fast step", "cli/codec_steps.h",
+     "cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) ? codes[cp] : 0", "(cp < 0xD800 || cp > 0xDFFF) ? codes[cp] : 0"),
+    ("stream: a block cut after a space", "cli/stream_converter.cpp",
+     "if (c == kSpace) good = false;", "if (false) good = false;"),
+    ("stream: a block cut inside a contracted syllable", "cli/stream_converter.cpp",
+     "good = !pairsAcross(t.substr(before, 2), t.substr(at, 2));", "good = true;"),
+    ("stream: a CR before a cut stands in as a letter", "cli/stream_converter.cpp",
+     "standIn = kAfterCr;", "standIn = kMidLine;"),
+    ("stream: strip cuts a block after a first byte", "cli/stream_converter.cpp",
+     "return charStartAtOrBefore(t, t.size());", "return t.size();"),
+    ("stream: the CRs added to LFs kept", "cli/stream_converter.cpp",
+     "std::min(addedCrsTo_ - textAt_, end) : 0;", "0 : 0;"),
+]
+
 # A fault whose text moved or changed is reported, never skipped.
 drifted = []
-for name, path, old, new in muts:
+for name, path, old, new in muts + codec_muts:
     found = (root / path).read_text().count(old)
     if found != 1:
         drifted.append(f"planted fault '{name}': its text occurs {found} times in {path}, not once;"
@@ -156,5 +187,30 @@ with tempfile.TemporaryDirectory() as tmp:
             print(f"{name}: MISSED")
         else:
             print(f"{name}: caught by {shown}" if caught else f"{name}: caught, the tests ended with status {tests.returncode}")
+        missed += tests.returncode == 0
+
+    avx2 = "avx2" in flags
+    for part in ["cli", "tests/cli"]:
+        shutil.copytree(root / part, work / part)
+    (work / "CMakeLists.txt").write_text(
+        (work / "CMakeLists.txt").read_text() + "add_subdirectory(cli)\nadd_subdirectory(tests/cli)\n")
+    run("cmake", "-S", str(work), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release", check=True)
+    for name, path, old, new in codec_muts:
+        if "avx2" in name and not avx2:
+            print(f"{name}: skipped, this processor has no AVX2")
+            continue
+        source = work / path
+        original = source.read_text()
+        assert original.count(old) == 1, name
+        source.write_text(original.replace(old, new))
+        built = run("cmake", "--build", str(build), "-j2", "--target", "cli_tests")
+        source.write_text(original)
+        if built.returncode:
+            print(f"{name}: did not build\n{built.stdout[-400:]}")
+            missed += 1
+            continue
+        tests = run(str(build / "tests/cli/cli_tests"), "--gtest_brief=1")
+        caught = sorted({line.split()[3].rstrip(",") for line in tests.stdout.splitlines() if line.startswith("[  FAILED  ] ")})
+        print(f"{name}: MISSED" if not tests.returncode else f"{name}: caught by {', '.join(caught[:2])}")
         missed += tests.returncode == 0
     sys.exit(1 if missed else 0)

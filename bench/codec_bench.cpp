@@ -1,0 +1,85 @@
+// The converter's UTF-8 <-> code page 936 codec on 16 MiB of kana-rich text
+// (24 MB in UTF-8), each path, against iconv over the same bytes.
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "cp936_map.h"
+#include "sample_text.h"
+#include "text_codec.h"
+
+namespace cli = moxelu::cli;
+
+namespace {
+
+constexpr size_t kSize = size_t{16} << 20;
+
+const std::string& gbkSample() {
+    static const std::string text = SampleText(kSize);
+    return text;
+}
+
+const std::string& utf8Sample() {
+    static const std::string text = [] {
+        if (!cli::LoadCp936Map()) throw std::runtime_error("iconv does not know CP936");
+        return cli::Cp936ToUtf8(gbkSample(), "", cli::CodecPath::Plain);
+    }();
+    return text;
+}
+
+void decode(benchmark::State& state, cli::CodecPath path) {
+    if (!cli::CodecPathRuns(path)) return state.SkipWithError("the processor lacks the instructions");
+    const std::string& in = utf8Sample();
+    std::string out, kept;
+    for (auto _ : state) {
+        out.clear();
+        const auto decoded = cli::DecodeUtf8(in, true, true, path, out, kept);
+        benchmark::DoNotOptimize(decoded.used);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+
+void encode(benchmark::State& state, cli::CodecPath path) {
+    if (!cli::CodecPathRuns(path)) return state.SkipWithError("the processor lacks the instructions");
+    const std::string& in = gbkSample();
+    utf8Sample();
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        size_t keptAt = 0;
+        cli::EncodeCp936(in, "", keptAt, path, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+
+void iconvOneWay(benchmark::State& state, const char* from, const char* to, const std::string& (*sample)()) {
+    const std::string& in = sample();
+    std::string out(in.size() * 2, '\0');
+    iconv_t cd = iconv_open(to, from);
+    for (auto _ : state) {
+        char* inPtr = const_cast<char*>(in.data());
+        size_t inLeft = in.size();
+        char* outPtr = out.data();
+        size_t outLeft = out.size();
+        iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        benchmark::DoNotOptimize(outPtr);
+    }
+    iconv_close(cd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(decode, plain, cli::CodecPath::Plain)->Name("Decode/Plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, sse2, cli::CodecPath::Sse2)->Name("Decode/Sse2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, avx2, cli::CodecPath::Avx2)->Name("Decode/Avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, plain, cli::CodecPath::Plain)->Name("Encode/Plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, sse2, cli::CodecPath::Sse2)->Name("Encode/Sse2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, avx2, cli::CodecPath::Avx2)->Name("Encode/Avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(iconvOneWay, utf8ToGbk, "UTF-8", "GBK", utf8Sample)->Name("Iconv/Utf8ToGbk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(iconvOneWay, gbkToUtf8, "GBK", "UTF-8", gbkSample)->Name("Iconv/GbkToUtf8")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

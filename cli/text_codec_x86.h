@@ -1,0 +1,27 @@
+// The codec's vector loops for x86 processors, each compiled for its own
+// instruction set and chosen at run time; they stop where the plain steps
+// stop, with the scan left as those would leave it.
+#pragma once
+
+#include "codec_steps.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define MOXELU_CODEC_X86 1
+#else
+#define MOXELU_CODEC_X86 0
+#endif
+
+#if MOXELU_CODEC_X86
+namespace moxelu::cli {
+
+// ASCII sixteen bytes at a time.
+void DecodeSse2(DecodeScan& s, const uint16_t* codes);
+void EncodeSse2(EncodeScan& s, const uint32_t* utf8);
+// ASCII thirty-two bytes at a time; decoding also takes runs of three-byte
+// characters (kana, hanzi, punctuation) eight at a time, where the code page
+// holds the kana rows in code point order.
+void DecodeAvx2(DecodeScan& s, const uint16_t* codes, bool kanaInOrder);
+void EncodeAvx2(EncodeScan& s, const uint32_t* utf8);
+
+}  // namespace moxelu::cli
+#endif
