@@ -3,13 +3,13 @@
 // reading in parentheses). Kana stay as written; everything that is not part
 // of a Japanese word passes through unchanged.
 //
-// Where a word's reading comes from, first match first:
-//   1. a given reading: a run of kanji directly followed by kana in "( )" or
-//      "（ ）", as in 運命(さだめ); it is read as written there;
-//   2. the user's word list;
-//   3. the built-in corrections (numbers before counters, 一人, words the
-//      dictionary cuts wrong);
-//   4. the dictionary.
+// Where a word's reading comes from, the first source that has one wins:
+//   - a given reading: a run of kanji directly followed by kana in "( )" or
+//     "（ ）", as in 運命(さだめ); it is read as written there;
+//   - the user's word list;
+//   - the built-in corrections (numbers before counters, 一人, words the
+//     dictionary cuts wrong);
+//   - the dictionary.
 // A list entry matches a run of whole consecutive words of the analysis,
 // the longest entry first, so that a word inside a longer one is not taken
 // for itself; a number written in several words counts as one word.
