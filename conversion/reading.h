@@ -12,7 +12,7 @@ namespace moxelu {
 // The reading tables hold one reading for each row of the kana tables of
 // their group, as the program's romaji and homophone tables do: none empty,
 // none holding a kana, a CR or an LF, and each ending in a character that is
-// not a space. The one-pass scan relies on that; with other tables the
+// not a space. The conversion's single scan relies on that; with other tables the
 // result is not defined, though nothing is read or written out of bounds.
 Text ConvertReadings(const Text& source, const KanaTable& pairReadings, const KanaTable& singleReadings);
 // `wideSteps` lets the tests keep a conversion off the wide steps; every

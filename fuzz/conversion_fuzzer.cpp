@@ -1,4 +1,4 @@
-// The one-pass reading conversion against the literal chain of 235
+// The reading conversion against the literal chain of 235
 // whole-text replacements, the line-start pass and the trim: any difference,
 // for any text, stops the fuzzer with both results in hex.
 #include <cstddef>

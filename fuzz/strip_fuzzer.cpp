@@ -1,4 +1,4 @@
-// The strip button's one-pass flow against its three literal steps (the kana
+// The strip flow against its three literal steps (the kana
 // filter, then every "(" and every ")" removed), and the kana filter itself
 // against its character rule.
 #include <cstdint>

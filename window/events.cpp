@@ -5,12 +5,12 @@
 namespace moxelu {
 
 namespace {
-RunState runState = RunState::Starting;
+ProgramPhase programPhase = ProgramPhase::Starting;
 ProgramTrace programTrace = nullptr;
 }  // namespace
 
-RunState CurrentRunState() { return runState; }
-void EnterRunState(RunState state) { runState = state; }
+ProgramPhase CurrentProgramPhase() { return programPhase; }
+void EnterProgramPhase(ProgramPhase phase) { programPhase = phase; }
 
 void SetProgramTrace(ProgramTrace trace) { programTrace = trace; }
 void TraceProgramStep(const char* name) {
@@ -18,7 +18,7 @@ void TraceProgramStep(const char* name) {
 }
 
 bool FireEvent(Event event, uint32_t elapsed) {
-    if (runState != RunState::Running) return false;
+    if (programPhase != ProgramPhase::Running) return false;
     switch (event) {
     case Event::Created: TraceProgramStep("HandleCreated"); HandleCreated(); break;
     case Event::SizeChanged: TraceProgramStep("HandleSizeChanged"); HandleSizeChanged(); break;

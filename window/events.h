@@ -1,17 +1,18 @@
-// The program's run state and the six events that have handlers.
-// An event fires its handler only in the running state.
+// The program's phase (starting, creating its window, running, ending) and
+// the six events that have handlers.
+// An event fires its handler only in the running phase.
 #pragma once
 
 #include <cstdint>
 
 namespace moxelu {
 
-enum class RunState { Starting, Creating, Running, Ending };
+enum class ProgramPhase { Starting, Creating, Running, Ending };
 
 enum class Event { Created, SizeChanged, Idle, RomajiClick, HomophoneClick, StripClick };
 
-RunState CurrentRunState();
-void EnterRunState(RunState state);
+ProgramPhase CurrentProgramPhase();
+void EnterProgramPhase(ProgramPhase phase);
 
 // Runs the event's handler if the program is running. `elapsed` is the idle
 // event's milliseconds since its idle period began. Returns the handler's

@@ -23,7 +23,7 @@ public:
     TablesRelease(const TablesRelease&) = delete;
     TablesRelease& operator=(const TablesRelease&) = delete;
     ~TablesRelease() {
-        EnterRunState(RunState::Ending);
+        EnterProgramPhase(ProgramPhase::Ending);
         TraceProgramStep("ReleaseTables");
         ReleaseTables();
     }
@@ -46,14 +46,14 @@ bool mainWindowExists() { return mainWindow.window && IsWindow(mainWindow.window
 }  // namespace
 
 bool CreateAndShowMainWindow() {
-    EnterRunState(RunState::Creating);
+    EnterProgramPhase(ProgramPhase::Creating);
     loopEntered = false;
     if (!CreateMainWindow()) FailToCreateWindow();  // the window and its five controls, all hidden
     ShowControls();
     // What creating the window queued is handled before the created event,
     // so that the handlers find a window at rest.
     dispatchWaitingMessages();
-    EnterRunState(RunState::Running);
+    EnterProgramPhase(ProgramPhase::Running);
     FireEvent(Event::Created);
     // A handler may have closed the window: each later step checks it is still there.
     if (mainWindowExists()) FireEvent(Event::SizeChanged);  // the first layout
@@ -68,7 +68,7 @@ void MainWindowDestroyed() {
 }
 
 int StartProgram() {
-    EnterRunState(RunState::Starting);
+    EnterProgramPhase(ProgramPhase::Starting);
     // Before anything is shown: on a system that cannot show the window's
     // texts, say why and how to fix it, then go on as anywhere else.
     ShowCodePageNoticeIfNeeded();

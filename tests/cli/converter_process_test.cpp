@@ -49,7 +49,7 @@ const RunCase kRunCases[] = {
     {"strip keeps the kana among characters the code page lacks", {"strip"}, "〜ゔ・😀か\n", 0, "ゔか\n", ""},
     {"byte order mark in the middle kept", {"romaji"}, "か\xEF\xBB\xBFき", 0, "ka\xEF\xBB\xBF ki", ""},
     {"empty input", {"romaji"}, "", 0, "", ""},
-    {"version", {"--version"}, "", 0, "moxelu-convert 1.1.0\n", ""},
+    {"version", {"--version"}, "", 0, "moxelu-convert " MOXELU_VERSION "\n", ""},
 
     {"truncated sequence", {"romaji"}, kValidMegabyte + "\xE3\x81", 1, "",
      "moxelu-convert: invalid UTF-8 at byte offset " + std::to_string(kValidMegabyte.size()) + ": truncated sequence\n"},

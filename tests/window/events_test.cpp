@@ -1,4 +1,4 @@
-// The order of events at start-up and shutdown, the run states,
+// The order of events at start-up and shutdown, the program phases,
 // and one idle event per idle period of the message loop.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST_F(EventOrder, StartUpFiresCreatedThenSizeChangedThenIdle) {
     EXPECT_EQ(programLog[i], "HandleIdle");
     EXPECT_EQ(CountInLog("HandleCreated"), 1);
     EXPECT_FALSE(createdSnapshot.windowVisible);
-    EXPECT_EQ(CurrentRunState(), RunState::Running);
+    EXPECT_EQ(CurrentProgramPhase(), ProgramPhase::Running);
     // Filled by the created event, before the window was shown.
     EXPECT_FALSE(kanaTables.hiraSingles.empty());
 }
@@ -146,7 +146,7 @@ TEST(StartProgram, RunsUntilClosedThenReleasesTheTablesOnceAndReturnsZero) {
     EXPECT_EQ(programLog.back(), "ReleaseTables");
     EXPECT_EQ(CountInLog("ReleaseTables"), 1);
     EXPECT_EQ(CountInLog("HandleCreated"), 1);
-    EXPECT_EQ(CurrentRunState(), RunState::Ending);
+    EXPECT_EQ(CurrentProgramPhase(), ProgramPhase::Ending);
     EXPECT_TRUE(kanaTables.hiraSingles.empty());
     EXPECT_TRUE(kanaTables.homophonePairs.empty());
     EXPECT_EQ(mainWindow.window, nullptr);
