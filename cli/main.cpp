@@ -86,6 +86,18 @@ std::expected<void, std::string> convert(const Input& input, const Options& opti
                          settings);
 }
 
+// The same rules for the runs that read kanji: a regular file mapped or
+// read twice is checked whole first; anything else is converted as it comes.
+std::expected<void, std::string> convertReadingKanji(const Input& input, const Options& options,
+                                                     const moxelu::BlockSink& write) {
+    if (auto mapped = MapRegularFile(input.fd, kMapLimit)) {
+        mappedFileShrunk = "moxelu-convert: " + input.name + " changed while it was read\n";
+        std::signal(SIGBUS, onMappedFileShrunk);
+        return ConvertReadingKanji(mapped->bytes(), options, write);
+    }
+    return ConvertReadingKanji(input.fd, input.name, IsRegularFile(input.fd), options, write);
+}
+
 // The codec's fastest path, or the one that MOXELU_CODEC names (plain, sse2
 // or avx2), so that benchmarks can measure each on one machine.
 CodecPath codecPath() {
@@ -117,7 +129,7 @@ int run(std::span<const char* const> args) {
         if (writeError != 0) return;
         if (auto written = WriteAll(STDOUT_FILENO, block); !written) writeError = written.error();
     };
-    const auto converted = ReadsKanji(*options) ? ConvertReadingKanji(input->fd, input->name, *options, write)
+    const auto converted = ReadsKanji(*options) ? convertReadingKanji(*input, *options, write)
                                                 : convert(*input, *options, codecPath(), write);
     if (input->fd != STDIN_FILENO) close(input->fd);
     if (writer) writeError = writer->finish();
