@@ -295,12 +295,17 @@ void readAndConvert(LineBlocks& blocks, const Options& options, const kanji::Rea
         // The read text is the output. A block stays readable until the sink's next call returns.
         std::string held[2];
         size_t turn = 0;
+        // However the run ends, the sink is handed an empty block, so that it
+        // is done with the last one before that goes.
+        struct Done {
+            const BlockSink& sink;
+            ~Done() { sink({}); }
+        } done{sink};
         runInOrder(next, work, [&](std::string&& block) {
             held[turn] = std::move(block);
             sink(held[turn]);
             turn ^= 1;
         });
-        sink({});
         return;
     }
     // The read text has the input's line breaks, so what the input says about

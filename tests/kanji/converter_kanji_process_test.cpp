@@ -113,7 +113,7 @@ TEST(ConverterReadingKanji, LateFaultInAPipeKeepsTheOutputBeforeIt) {
     EXPECT_GT(piped.out.size(), whole.out.size() / 2);
     EXPECT_TRUE(whole.out.starts_with(piped.out) && piped.out.ends_with("\n"))
         << "the output before the fault is no run of whole lines of the good lines' output: "
-        << piped.out.size() << " bytes";
+        << piped.out.size() << " bytes of " << whole.out.size();
 
     const ProcessResult fromFile = RunProcess({kConverter, "furigana", writeFile("late-fault.txt", input)}, "");
     EXPECT_EQ(fromFile.status, 1);
