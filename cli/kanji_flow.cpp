@@ -111,12 +111,22 @@ ReadPiece readFrom(std::string_view input) {
     };
 }
 
-std::optional<std::string> zeroByteError(const InputBlock& block) {
-    const void* zero = std::memchr(block.bytes.data(), 0, block.bytes.size());
+std::string zeroByteMessage(size_t offset) {
+    return "zero byte at byte offset " + std::to_string(offset) + "; a text never holds one";
+}
+
+// Where the first zero byte of bytes is, if anywhere.
+std::optional<size_t> zeroByteAt(std::string_view bytes) {
+    const void* zero = std::memchr(bytes.data(), 0, bytes.size());
     if (!zero) return std::nullopt;
-    return "zero byte at byte offset " +
-           std::to_string(block.offset + static_cast<size_t>(static_cast<const char*>(zero) - block.bytes.data())) +
-           "; a text never holds one";
+    return static_cast<size_t>(static_cast<const char*>(zero) - bytes.data());
+}
+
+// A text never holds a zero byte; in UTF-8 it would be the character U+0000.
+std::optional<std::string> zeroByteError(const InputBlock& block) {
+    const auto at = zeroByteAt(block.bytes);
+    if (!at) return std::nullopt;
+    return zeroByteMessage(block.offset + *at);
 }
 
 // What is wrong with the block's characters, if anything. The reading needs
@@ -389,8 +399,12 @@ std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& 
     const kanji::ReadSettings readSettings{&*userWords, options.mode != Mode::Furigana};
 
     size_t again = 0;
+    std::optional<size_t> zeroAt;  // the first zero byte read, where one was
     LineBlocks blocks{blockSize, [&](std::string& into) {
+                          const size_t had = into.size();
                           const size_t got = read(into);
+                          if (!zeroAt)
+                              if (auto at = zeroByteAt(std::string_view(into).substr(had))) zeroAt = again + *at;
                           again += got;
                           if (checkFirst && (again > total || (got == 0 && again != total)))
                               throw InputFault(name + " changed while it was read");
@@ -400,9 +414,13 @@ std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& 
         try {
             readAndConvert(blocks, options, readSettings, cr, sink);
         } catch (const CharacterFault&) {
-            // As with the plain conversion, a zero byte anywhere is the fault named.
-            while (auto block = blocks.next())
-                if (auto zero = zeroByteError(*block)) throw InputFault(*zero);
+            // As with the plain conversion, a zero byte anywhere is the fault
+            // named: the rest is read to look for one, unless reading fails.
+            try {
+                while (!zeroAt && blocks.read(blocks.pending) > 0) blocks.pending.clear();
+            } catch (const InputFault&) {
+            }
+            if (zeroAt) throw InputFault(zeroByteMessage(*zeroAt));
             throw;
         }
     });

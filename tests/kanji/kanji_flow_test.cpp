@@ -221,6 +221,8 @@ TEST(KanjiFlow, FaultsInAPipeKeepTheOutputBeforeThem) {
         {"zero byte", good + std::string("東\0\n", 5), Encoding::Utf8, "zero byte at byte offset 11; a text never holds one"},
         {"zero byte after invalid UTF-8", good + "東\xE4\n海\n海\n" + std::string("\0", 1), Encoding::Utf8,
          "zero byte at byte offset 21; a text never holds one"},
+        {"zero byte on the line after invalid UTF-8, read ahead", good + "東\xE4\n" + std::string("海\0\n", 5),
+         Encoding::Utf8, "zero byte at byte offset 16; a text never holds one"},
         {"gbk code that is no character", gbk(good) + "\xA4\x01\n", Encoding::Gbk,
          "no code page 936 character at byte offset 6"},
         {"gbk cut short", gbk(good) + "\xA4", Encoding::Gbk,
