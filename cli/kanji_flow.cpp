@@ -56,7 +56,7 @@ struct InputBlock {
 struct LineBlocks {
     size_t size;
     ReadPiece read;
-    std::string pending;   // read but not yet handed out
+    std::string pending{};  // read but not yet handed out
     size_t offset = 0;     // of pending's start in the input
     size_t searchedTo = 0; // pending holds no line break from `size` up to here
     bool ended = false;
