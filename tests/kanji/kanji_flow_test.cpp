@@ -48,7 +48,8 @@ std::expected<std::string, std::string> runFrom(From from, const std::string& in
     const moxelu::BlockSink sink = [&](std::string_view block) { out += block; };
     std::expected<void, std::string> done;
     if (from == From::File) {
-        const std::string path = testing::TempDir() + "/kanji-flow-input.txt";
+        // Tests run side by side: each process has a file of its own.
+        const std::string path = testing::TempDir() + "/kanji-flow-input-" + std::to_string(getpid()) + ".txt";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << input;
         const int fd = open(path.c_str(), O_RDONLY);
         EXPECT_GE(fd, 0);
