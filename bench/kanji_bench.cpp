@@ -1,7 +1,8 @@
 // Reading kanji as a whole process on 2 MB of kanji-rich UTF-8 text:
 // moxelu-convert romaji --read-kanji (read, correct, convert, on two
 // threads) against mecab -Oyomi (read only) on the same file, the output
-// going to a file. Besides the time, the process's peak resident memory.
+// going to a file, and the converter again with the text through a pipe.
+// Besides the time, the process's peak resident memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -85,11 +86,18 @@ void run(benchmark::State& state, const std::vector<std::string>& command) {
 
 void moxeluReadKanji(benchmark::State& state) { run(state, {MOXELU_CONVERTER, "romaji", "--read-kanji"}); }
 
+// The same text through a pipe, converted as it comes rather than checked
+// whole first; the peak is the larger of cat's and the converter's.
+void moxeluReadKanjiPiped(benchmark::State& state) {
+    run(state, {"sh", "-c", "cat | \"$0\" romaji --read-kanji", MOXELU_CONVERTER});
+}
+
 void mecabYomi(benchmark::State& state) { run(state, {"mecab", "-Oyomi"}); }
 
 }  // namespace
 
 BENCHMARK(moxeluReadKanji)->Name("Kanji/MoxeluRomajiReadKanji")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(moxeluReadKanjiPiped)->Name("Kanji/MoxeluRomajiReadKanjiPiped")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(mecabYomi)->Name("Kanji/MecabYomi")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -17,108 +18,234 @@
 #include <thread>
 #include <vector>
 
-#include "convert_input.h"
 #include "cp936_map.h"
 #include "reader.h"
+#include "stream_converter.h"
 #include "text_codec.h"
 
 namespace moxelu::cli {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr unsigned kThreads = 2;
-constexpr size_t kBlocksAhead = 4;  // blocks done but not yet written, at most
+constexpr size_t kBlocksAhead = 4;            // blocks taken from the input but not yet written, at most
+constexpr size_t kReadSize = size_t{64} << 10;  // input bytes read at a time
+
+// Appends the input's next bytes to the string and says how many: none at its end.
+using ReadPiece = std::function<size_t(std::string&)>;
+
+// A fault in the input, which ends the run with its message.
+struct InputFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Bytes that are no characters of the input's encoding.
+struct CharacterFault : InputFault {
+    using InputFault::InputFault;
+};
+
+struct InputBlock {
+    std::string bytes;  // whole lines, as the input holds them
+    size_t offset;      // of the first byte in the input
+};
+
+// The input cut into blocks of whole lines, each about `size` bytes; a
+// longer line is a block of its own. A line break is one byte in either
+// encoding and never part of a longer character, so a block is whole
+// characters.
+struct LineBlocks {
+    size_t size;
+    ReadPiece read;
+    std::string pending{};  // read but not yet handed out
+    size_t offset = 0;     // of pending's start in the input
+    size_t searchedTo = 0; // pending holds no line break from `size` up to here
+    bool ended = false;
+
+    // The next block, or nothing at the input's end.
+    std::optional<InputBlock> next() {
+        for (;;) {
+            if (pending.size() > size) {
+                size_t lf = pending.rfind('\n', size - 1);
+                if (lf == std::string::npos) {
+                    lf = pending.find('\n', std::max(size, searchedTo));
+                    if (lf == std::string::npos) searchedTo = pending.size();
+                }
+                if (lf != std::string::npos) return take(lf + 1);
+            }
+            if (ended) return pending.empty() ? std::nullopt : std::optional(take(pending.size()));
+            if (read(pending) == 0) ended = true;
+        }
+    }
+
+    InputBlock take(size_t length) {
+        InputBlock block{pending.substr(0, length), offset};
+        pending.erase(0, length);
+        offset += length;
+        searchedTo = 0;
+        return block;
+    }
+};
+
+// Reads a piece of fd; a read that fails ends the run.
+ReadPiece readFrom(int fd, const std::string& name) {
+    return [fd, name](std::string& into) -> size_t {
+        const size_t had = into.size();
+        into.resize(had + kReadSize);
+        for (;;) {
+            const ssize_t got = read(fd, into.data() + had, kReadSize);
+            if (got < 0 && errno == EINTR) continue;
+            into.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+            if (got < 0) throw InputFault("cannot read " + name + ": " + std::strerror(errno));
+            return static_cast<size_t>(got);
+        }
+    };
+}
+
+// Reads a piece of an input held whole.
+ReadPiece readFrom(std::string_view input) {
+    return [input](std::string& into) mutable -> size_t {
+        const std::string_view piece = input.substr(0, kReadSize);
+        into.append(piece);
+        input.remove_prefix(piece.size());
+        return piece.size();
+    };
+}
+
+std::string zeroByteMessage(size_t offset) {
+    return "zero byte at byte offset " + std::to_string(offset) + "; a text never holds one";
+}
+
+// Where the first zero byte of bytes is, if anywhere.
+std::optional<size_t> zeroByteAt(std::string_view bytes) {
+    const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+    if (!zero) return std::nullopt;
+    return static_cast<size_t>(static_cast<const char*>(zero) - bytes.data());
+}
 
 // A text never holds a zero byte; in UTF-8 it would be the character U+0000.
-std::optional<std::string> zeroByteError(std::string_view input) {
-    const void* zero = std::memchr(input.data(), 0, input.size());
-    if (!zero) return std::nullopt;
-    return "zero byte at byte offset " + std::to_string(static_cast<const char*>(zero) - input.data()) +
-           "; a text never holds one";
+std::optional<std::string> zeroByteError(const InputBlock& block) {
+    const auto at = zeroByteAt(block.bytes);
+    if (!at) return std::nullopt;
+    return zeroByteMessage(block.offset + *at);
 }
 
-// The input as UTF-8 without its byte order mark, or what is wrong with it.
-std::expected<std::string, std::string> inputAsUtf8(std::string input, Encoding encoding) {
-    if (auto zero = zeroByteError(input)) return std::unexpected(*zero);
-    if (!LoadCp936Map()) return std::unexpected("code page 936 (CP936) is not available from iconv");
+// What is wrong with the block's characters, if anything. The reading needs
+// characters, so a code page 936 code that is none is an error here. Where
+// `utf8` is given, the block goes there as UTF-8, the input's byte order mark
+// dropped.
+std::optional<std::string> characterError(const InputBlock& block, Encoding encoding, std::string* utf8) {
+    std::string_view bytes = block.bytes;
     if (encoding == Encoding::Utf8) {
-        if (auto checked = Utf8ToCp936(input); !checked)
-            return std::unexpected("invalid UTF-8 at byte offset " + std::to_string(checked.error().offset) + ": " +
-                                   checked.error().reason);
-        if (input.starts_with(kByteOrderMark)) input.erase(0, kByteOrderMark.size());
-        return input;
+        size_t start = 0;
+        if (block.offset == 0 && bytes.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
+        bytes.remove_prefix(start);
+        std::string scratch, kept;
+        const auto decoded = DecodeUtf8(bytes, true, true, BestCodecPath(), scratch, kept);
+        if (decoded.error)
+            return "invalid UTF-8 at byte offset " + std::to_string(block.offset + start + decoded.error->offset) +
+                   ": " + decoded.error->reason;
+        if (utf8) utf8->assign(bytes);
+        return std::nullopt;
     }
-    // Code page 936: the reading needs characters, so a code that is none is an error here.
-    for (size_t at = 0; at < input.size(); ++at) {
-        const auto lead = static_cast<unsigned char>(input[at]);
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
         if (lead < 0x80) continue;
-        if (at + 1 == input.size())
-            return std::unexpected("code page 936 text cut short inside a character at byte offset " +
-                                   std::to_string(at));
-        if (Cp936ToCodePoint(lead, static_cast<unsigned char>(input[at + 1])) == 0)
-            return std::unexpected("no code page 936 character at byte offset " + std::to_string(at));
+        if (at + 1 == bytes.size())
+            return "code page 936 text cut short inside a character at byte offset " + std::to_string(block.offset + at);
+        if (Cp936ToCodePoint(lead, static_cast<unsigned char>(bytes[at + 1])) == 0)
+            return "no code page 936 character at byte offset " + std::to_string(block.offset + at);
         ++at;
     }
-    return Cp936ToUtf8(input, {});
+    if (utf8) *utf8 = Cp936ToUtf8(bytes, {});
+    return std::nullopt;
 }
 
-// Blocks of whole lines, each about `size` bytes; a longer line is a block of its own.
-std::vector<std::string_view> blocksOf(std::string_view text, size_t size) {
-    std::vector<std::string_view> blocks;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.size();
-        if (text.size() - at > size) {
-            size_t lf = text.rfind('\n', at + size - 1);
-            if (lf == std::string_view::npos || lf < at) lf = text.find('\n', at + size);
-            end = lf == std::string_view::npos ? text.size() : lf + 1;
+// Checks all of the input before any output: a zero byte anywhere is the
+// fault named first, as for the plain conversion. Says whether it holds a CR.
+std::expected<CrInText, std::string> checkWhole(LineBlocks blocks, Encoding encoding) {
+    std::optional<std::string> zero, characters;
+    bool cr = false;
+    try {
+        while (auto block = blocks.next()) {
+            if (!zero) zero = zeroByteError(*block);
+            if (!zero && !characters) characters = characterError(*block, encoding, nullptr);
+            cr = cr || block->bytes.find('\r') != std::string::npos;
         }
-        blocks.push_back(text.substr(at, end - at));
-        at = end;
+    } catch (const InputFault& fault) {
+        return std::unexpected(fault.what());
     }
-    return blocks;
+    if (zero) return std::unexpected(*zero);
+    if (characters) return std::unexpected(*characters);
+    return cr ? CrInText::Some : CrInText::None;
 }
 
-// Runs work(i) for each block on up to kThreads threads and hands the
-// results to `deliver` in order, holding no more than kBlocksAhead at a time.
-void runInOrder(size_t count, const std::function<std::string(size_t)>& work,
+// Takes blocks from `next` and runs work on each on up to kThreads threads,
+// handing the results to `deliver` in order, with no more than kBlocksAhead
+// taken but not yet delivered. A block's error is thrown once the blocks
+// before it are delivered, and nothing after it is.
+void runInOrder(const std::function<std::optional<InputBlock>()>& next,
+                const std::function<std::string(const InputBlock&)>& work,
                 const std::function<void(std::string&&)>& deliver) {
     struct Slot {
         std::string result;
         std::exception_ptr error;
         bool done = false;
     };
-    std::vector<Slot> slots(count);
-    std::mutex mutex;
+    std::deque<Slot> slots;  // from the next to deliver on
+    std::mutex mutex, reading;
     std::condition_variable changed;
-    size_t next = 0, delivered = 0;
-    bool stop = false;
+    size_t taken = 0, delivered = 0;
+    bool ended = false, stop = false;
 
     auto worker = [&] {
         for (;;) {
+            std::optional<InputBlock> block;
             size_t i;
+            std::exception_ptr error;
             {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || next >= count || next < delivered + kBlocksAhead; });
-                if (stop || next >= count) return;
-                i = next++;
+                // One thread reads at a time, and the others still hand in their results.
+                std::lock_guard readLock(reading);
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return stop || ended || taken < delivered + kBlocksAhead; });
+                    if (stop || ended) return;
+                }
+                try {
+                    block = next();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                std::lock_guard lock(mutex);
+                if (!block) {
+                    ended = true;
+                    if (error) slots.push_back({{}, error, true});
+                    changed.notify_all();
+                    return;
+                }
+                i = taken++;
+                slots.emplace_back();
             }
             Slot slot;
             try {
-                slot.result = work(i);
+                slot.result = work(*block);
             } catch (...) {
                 slot.error = std::current_exception();
             }
             slot.done = true;
+            block.reset();
             std::lock_guard lock(mutex);
-            slots[i] = std::move(slot);
+            slots[i - delivered] = std::move(slot);
             changed.notify_all();
         }
     };
     std::vector<std::jthread> threads;
     try {
-        for (unsigned t = 0; t < kThreads && t < count; ++t) threads.emplace_back(worker);
+        for (unsigned t = 0; t < kThreads; ++t) threads.emplace_back(worker);
     } catch (const std::system_error&) {
+    }
+    if (threads.empty()) {  // no thread to be had: one block after the other
+        while (auto block = next()) deliver(work(*block));
+        return;
     }
     auto finish = [&] {
         {
@@ -128,24 +255,21 @@ void runInOrder(size_t count, const std::function<std::string(size_t)>& work,
         changed.notify_all();
         threads.clear();
     };
-    for (; delivered < count; ) {
+    for (;;) {
         Slot slot;
-        if (threads.empty()) {
-            slot.result = work(delivered);  // no thread to be had: one block after the other
-        } else {
+        {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return slots[delivered].done; });
-            slot = std::move(slots[delivered]);
+            changed.wait(lock, [&] { return (!slots.empty() && slots.front().done) || (ended && slots.empty()); });
+            if (slots.empty()) break;
+            slot = std::move(slots.front());
+            slots.pop_front();
+            ++delivered;
         }
+        changed.notify_all();
         if (slot.error) {
             finish();
             std::rethrow_exception(slot.error);
         }
-        {
-            std::lock_guard lock(mutex);
-            ++delivered;
-        }
-        changed.notify_all();
         try {
             deliver(std::move(slot.result));
         } catch (...) {
@@ -156,11 +280,77 @@ void runInOrder(size_t count, const std::function<std::string(size_t)>& work,
     finish();
 }
 
-std::string withoutEnds(std::string text, size_t front, size_t back) {
-    if (front + back > text.size()) throw std::logic_error("a converted block lost its ends");
-    text.resize(text.size() - back);
-    text.erase(0, front);
-    return text;
+std::string encodedBack(const std::string& utf8) {
+    auto encoded = Utf8ToCp936(utf8);
+    if (!encoded || !encoded->kept.empty())
+        throw std::runtime_error("the reading holds a character that code page 936 cannot hold");
+    return std::move(encoded->text);
+}
+
+// Reads the blocks and converts the read text, handing the output to sink.
+// `cr` says whether the input holds a CR, where that is known.
+void readAndConvert(LineBlocks& blocks, const Options& options, const kanji::ReadSettings& readSettings, CrInText cr,
+                    const BlockSink& sink) {
+    const bool gbk = options.encoding == Encoding::Gbk;
+    auto work = [&](const InputBlock& block) -> std::string {
+        if (auto zero = zeroByteError(block)) throw InputFault(*zero);
+        std::string utf8;
+        if (auto bad = characterError(block, options.encoding, &utf8)) throw CharacterFault(*bad);
+        std::string read = options.mode == Mode::Furigana ? kanji::AddFurigana(utf8, readSettings)
+                                                          : kanji::ReadKanji(utf8, readSettings);
+        return gbk ? encodedBack(read) : read;
+    };
+    auto next = [&] { return blocks.next(); };
+    if (options.mode == Mode::Furigana) {
+        // The read text is the output. A block stays readable until the sink's next call returns.
+        std::string held[2];
+        size_t turn = 0;
+        // However the run ends, the sink is handed an empty block, so that it
+        // is done with the last one before that goes.
+        struct Done {
+            const BlockSink& sink;
+            ~Done() { sink({}); }
+        } done{sink};
+        runInOrder(next, work, [&](std::string&& block) {
+            held[turn] = std::move(block);
+            sink(held[turn]);
+            turn ^= 1;
+        });
+        return;
+    }
+    // The read text has the input's line breaks, so what the input says about
+    // CRs holds for it; the conversion is that of the whole read text.
+    StreamSettings streamSettings;
+    streamSettings.cr = cr;
+    StreamConverter converter(options.mode, options.encoding, sink, streamSettings);
+    runInOrder(next, work, [&](std::string&& read) {
+        if (auto pushed = converter.push(read); !pushed) throw std::runtime_error(pushed.error());
+    });
+    if (auto finished = converter.finish(); !finished) throw std::runtime_error(finished.error());
+}
+
+// The user's word list and the dictionary, checked before any output.
+std::expected<kanji::WordList, std::string> openDictionaries(const Options& options,
+                                                            const KanjiFlowSettings& settings) {
+    if (!LoadCp936Map()) return std::unexpected("code page 936 (CP936) is not available from iconv");
+    auto userWords = options.dictionary.empty() ? std::expected<kanji::WordList, std::string>()
+                                                : kanji::LoadWordList(options.dictionary);
+    if (!userWords) return userWords;
+    if (auto opened = kanji::OpenAnalyser(settings.dictionaryDir); !opened) return std::unexpected(opened.error());
+    return userWords;
+}
+
+// Runs the conversion, turning a fault into its message; running out of
+// memory is left to the converter, which says so.
+std::expected<void, std::string> reported(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        return std::unexpected(error.what());
+    }
+    return {};
 }
 
 }  // namespace
@@ -171,90 +361,69 @@ KanjiFlowSettings KanjiFlowSettingsFromEnvironment() {
     return settings;
 }
 
-// The conversion trims spaces at the ends of what it converts and treats a
-// line's start by what comes before it, so a block goes in between stand-ins
-// for its neighbours: an X and the line break before it, an X after it; and
-// a CR where the whole text has one, so that LF is taken as the whole text
-// takes it. Their output is the same bytes, which are cut off again.
-std::string ConvertReadBlock(std::string_view read, Mode mode, Encoding encoding, const BlockPlace& place) {
-    const bool keepCr = encoding == Encoding::Utf8 && place.textHasCr;
-    std::string before, after;
-    if (!place.first) before = std::string(keepCr ? "\rX" : "X") + (place.afterCrLf ? "\r\n" : "\n");
-    if (!place.last) after = keepCr ? "X\r" : "X";
-    std::string input = before;
-    if (encoding == Encoding::Utf8) {
-        input += read;
-    } else {
-        auto encoded = Utf8ToCp936(read);
-        if (!encoded || !encoded->kept.empty())
-            throw std::runtime_error("the reading holds a character that code page 936 cannot hold");
-        input += encoded->text;
-    }
-    input += after;
-    auto converted = ConvertInput(std::move(input), mode, encoding);
-    if (!converted) throw std::runtime_error(converted.error());
-    return withoutEnds(std::move(*converted), before.size(), after.size());
-}
-
-std::expected<void, std::string> ConvertReadingKanji(std::string input, const Options& options, const BlockSink& sink,
-                                                     const KanjiFlowSettings& settings) {
-    auto text = inputAsUtf8(std::move(input), options.encoding);
-    if (!text) return std::unexpected(text.error());
-    const auto userWords = options.dictionary.empty() ? std::expected<kanji::WordList, std::string>()
-                                                      : kanji::LoadWordList(options.dictionary);
+std::expected<void, std::string> ConvertReadingKanji(std::string_view input, const Options& options,
+                                                     const BlockSink& sink, const KanjiFlowSettings& settings) {
+    const size_t blockSize = std::max<size_t>(settings.blockSize, 1);
+    if (!LoadCp936Map()) return std::unexpected("code page 936 (CP936) is not available from iconv");
+    const auto cr = checkWhole(LineBlocks{blockSize, readFrom(input)}, options.encoding);
+    if (!cr) return std::unexpected(cr.error());
+    const auto userWords = openDictionaries(options, settings);
     if (!userWords) return std::unexpected(userWords.error());
-    if (auto opened = kanji::OpenAnalyser(settings.dictionaryDir); !opened) return std::unexpected(opened.error());
-
     const kanji::ReadSettings readSettings{&*userWords, options.mode != Mode::Furigana};
-    const std::vector<std::string_view> blocks = blocksOf(*text, std::max<size_t>(settings.blockSize, 1));
-    const bool textHasCr = text->find('\r') != std::string::npos;
-    auto work = [&](size_t i) -> std::string {
-        if (options.mode == Mode::Furigana) {
-            std::string read = kanji::AddFurigana(blocks[i], readSettings);
-            if (options.encoding == Encoding::Utf8) return read;
-            auto encoded = Utf8ToCp936(read);
-            if (!encoded || !encoded->kept.empty())
-                throw std::runtime_error("the reading holds a character that code page 936 cannot hold");
-            return std::move(encoded->text);
-        }
-        const BlockPlace place{i == 0, i + 1 == blocks.size(), i > 0 && blocks[i - 1].ends_with("\r\n"), textHasCr};
-        return ConvertReadBlock(kanji::ReadKanji(blocks[i], readSettings), options.mode, options.encoding, place);
-    };
-    // A block stays readable until the sink's next call returns.
-    std::string held[2];
-    size_t turn = 0;
-    try {
-        runInOrder(blocks.size(), work, [&](std::string&& block) {
-            held[turn] = std::move(block);
-            sink(held[turn]);
-            turn ^= 1;
-        });
-    } catch (const std::bad_alloc&) {
-        throw;  // the converter says "out of memory"
-    } catch (const std::exception& error) {
-        return std::unexpected(error.what());
-    }
-    sink({});
-    return {};
+    LineBlocks blocks{blockSize, readFrom(input)};
+    return reported([&] { readAndConvert(blocks, options, readSettings, *cr, sink); });
 }
 
-std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& name, const Options& options,
-                                                     const BlockSink& sink) {
-    std::string input;
-    constexpr size_t kReadSize = size_t{1} << 20;
-    for (;;) {
-        const size_t had = input.size();
-        input.resize(had + kReadSize);
-        const ssize_t got = read(fd, input.data() + had, kReadSize);
-        if (got < 0 && errno == EINTR) {
-            input.resize(had);
-            continue;
-        }
-        if (got < 0) return std::unexpected("cannot read " + name + ": " + std::strerror(errno));
-        input.resize(had + static_cast<size_t>(got));
-        if (got == 0) break;
+std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& name, bool checkFirst,
+                                                     const Options& options, const BlockSink& sink,
+                                                     const KanjiFlowSettings& settings) {
+    const size_t blockSize = std::max<size_t>(settings.blockSize, 1);
+    const ReadPiece read = readFrom(fd, name);
+    auto cr = CrInText::Unknown;
+    size_t total = 0;  // bytes in the file as checked
+    if (checkFirst) {
+        if (!LoadCp936Map()) return std::unexpected("code page 936 (CP936) is not available from iconv");
+        const auto checked = checkWhole(LineBlocks{blockSize,
+                                                   [&](std::string& into) {
+                                                       const size_t got = read(into);
+                                                       total += got;
+                                                       return got;
+                                                   }},
+                                        options.encoding);
+        if (!checked) return std::unexpected(checked.error());
+        cr = *checked;
+        if (lseek(fd, 0, SEEK_SET) != 0) return std::unexpected("cannot read " + name + ": " + std::strerror(errno));
     }
-    return ConvertReadingKanji(std::move(input), options, sink);
+    const auto userWords = openDictionaries(options, settings);
+    if (!userWords) return std::unexpected(userWords.error());
+    const kanji::ReadSettings readSettings{&*userWords, options.mode != Mode::Furigana};
+
+    size_t again = 0;
+    std::optional<size_t> zeroAt;  // the first zero byte read, where one was
+    LineBlocks blocks{blockSize, [&](std::string& into) {
+                          const size_t had = into.size();
+                          const size_t got = read(into);
+                          if (!zeroAt)
+                              if (auto at = zeroByteAt(std::string_view(into).substr(had))) zeroAt = again + *at;
+                          again += got;
+                          if (checkFirst && (again > total || (got == 0 && again != total)))
+                              throw InputFault(name + " changed while it was read");
+                          return got;
+                      }};
+    return reported([&] {
+        try {
+            readAndConvert(blocks, options, readSettings, cr, sink);
+        } catch (const CharacterFault&) {
+            // As with the plain conversion, a zero byte anywhere is the fault
+            // named: the rest is read to look for one, unless reading fails.
+            try {
+                while (!zeroAt && blocks.read(blocks.pending) > 0) blocks.pending.clear();
+            } catch (const InputFault&) {
+            }
+            if (zeroAt) throw InputFault(zeroByteMessage(*zeroAt));
+            throw;
+        }
+    });
 }
 
 }  // namespace moxelu::cli

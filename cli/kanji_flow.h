@@ -1,6 +1,7 @@
 // The converter's runs that read kanji: furigana, and romaji or homophones
-// with --read-kanji. The text is read in blocks of whole lines on two
-// threads, each block then converted, and the blocks go out in order.
+// with --read-kanji. The input is taken in blocks of whole lines, read on
+// two threads a few blocks at a time, and the read text goes on, in order,
+// to the kana conversion, which sees it as one text.
 #pragma once
 
 #include <expected>
@@ -20,26 +21,23 @@ struct KanjiFlowSettings {
 // The settings of a run: MOXELU_MECAB_DICDIR, when set, names the dictionary's folder.
 KanjiFlowSettings KanjiFlowSettingsFromEnvironment();
 
-// Reads and converts the whole input as `options` say, handing the output to
-// `sink` a block at a time (an empty one last), or says what is wrong. Nothing
-// reaches the sink unless the input, the word list and the dictionary are sound.
-std::expected<void, std::string> ConvertReadingKanji(std::string input, const Options& options, const BlockSink& sink,
+// Reads and converts an input held whole as `options` say, handing the
+// output to `sink` a block at a time (an empty one last), or says what is
+// wrong. Nothing reaches the sink unless the input, the word list and the
+// dictionary are sound.
+std::expected<void, std::string> ConvertReadingKanji(std::string_view input, const Options& options,
+                                                     const BlockSink& sink,
                                                      const KanjiFlowSettings& settings = KanjiFlowSettingsFromEnvironment());
 
-// The same for the input read from fd to its end; `name` names it in messages.
-std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& name, const Options& options,
-                                                     const BlockSink& sink);
-
-// Where a block of read text stands in the whole text.
-struct BlockPlace {
-    bool first = true, last = true;
-    bool afterCrLf = false;  // the block before it ended in CR LF rather than a bare LF
-    bool textHasCr = false;  // the whole text holds a CR somewhere
-};
-
-// Hands a block of read text (UTF-8, whole lines) to the kana conversion and
-// gives its output: the blocks' outputs joined are what converting the whole
-// read text at once gives.
-std::string ConvertReadBlock(std::string_view read, Mode mode, Encoding encoding, const BlockPlace& place);
+// The same for the input read from fd to its end, a block at a time, so that
+// memory stays bounded by the block size and the longest line. Where
+// `checkFirst` (a regular file, which can be read twice), all of the input is
+// read and checked before any output; otherwise a fault found late leaves the
+// output made before it, and the error comes after it. The word list and the
+// dictionary are checked before any output either way. `name` names the
+// input in messages.
+std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& name, bool checkFirst,
+                                                     const Options& options, const BlockSink& sink,
+                                                     const KanjiFlowSettings& settings = KanjiFlowSettingsFromEnvironment());
 
 }  // namespace moxelu::cli

@@ -1,4 +1,5 @@
 // moxelu-convert: the kana conversion of Moxelu on the command line.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -69,6 +70,17 @@ std::expected<Input, std::string> openInput(const std::string& file) {
     return Input{file, *opened};
 }
 
+// A mapped file cut short reads as zero bytes up to the end of its last
+// page: a fault found in a file no longer as long as it was mapped is that
+// change, said as such.
+std::expected<void, std::string> unlessChanged(std::expected<void, std::string> converted, const Input& input,
+                                               size_t mappedSize) {
+    struct stat now {};
+    if (!converted && fstat(input.fd, &now) == 0 && static_cast<size_t>(now.st_size) != mappedSize)
+        return std::unexpected(input.name + " changed while it was read");
+    return converted;
+}
+
 // A regular file of up to kMapLimit bytes is mapped and checked whole
 // before the first byte goes out; a longer one is read twice, to check it,
 // then to convert it a block at a time; anything else is converted as it is
@@ -78,12 +90,25 @@ std::expected<void, std::string> convert(const Input& input, const Options& opti
     if (auto mapped = MapRegularFile(input.fd, kMapLimit)) {
         mappedFileShrunk = "moxelu-convert: " + input.name + " changed while it was read\n";
         std::signal(SIGBUS, onMappedFileShrunk);
-        return ConvertInput(mapped->bytes(), options.mode, options.encoding, write, codec);
+        return unlessChanged(ConvertInput(mapped->bytes(), options.mode, options.encoding, write, codec), input,
+                             mapped->bytes().size());
     }
     StreamSettings settings;
     settings.codec = codec;
     return ConvertStream(input.fd, input.name, IsRegularFile(input.fd), options.mode, options.encoding, write,
                          settings);
+}
+
+// The same rules for the runs that read kanji: a regular file mapped or
+// read twice is checked whole first; anything else is converted as it comes.
+std::expected<void, std::string> convertReadingKanji(const Input& input, const Options& options,
+                                                     const moxelu::BlockSink& write) {
+    if (auto mapped = MapRegularFile(input.fd, kMapLimit)) {
+        mappedFileShrunk = "moxelu-convert: " + input.name + " changed while it was read\n";
+        std::signal(SIGBUS, onMappedFileShrunk);
+        return unlessChanged(ConvertReadingKanji(mapped->bytes(), options, write), input, mapped->bytes().size());
+    }
+    return ConvertReadingKanji(input.fd, input.name, IsRegularFile(input.fd), options, write);
 }
 
 // The codec's fastest path, or the one that MOXELU_CODEC names (plain, sse2
@@ -117,7 +142,7 @@ int run(std::span<const char* const> args) {
         if (writeError != 0) return;
         if (auto written = WriteAll(STDOUT_FILENO, block); !written) writeError = written.error();
     };
-    const auto converted = ReadsKanji(*options) ? ConvertReadingKanji(input->fd, input->name, *options, write)
+    const auto converted = ReadsKanji(*options) ? convertReadingKanji(*input, *options, write)
                                                 : convert(*input, *options, codecPath(), write);
     if (input->fd != STDIN_FILENO) close(input->fd);
     if (writer) writeError = writer->finish();
