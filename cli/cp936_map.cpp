@@ -18,15 +18,6 @@ constexpr char32_t kBmpSize = 0x10000;
 std::vector<char32_t> codePointOfCode;  // indexed by lead << 8 | trail
 std::vector<uint16_t> codeOfCodePoint;  // indexed by code point, BMP only, and two zeros
 std::vector<uint32_t> utf8OfCode;       // indexed by lead << 8 | trail
-bool kanaRowsInOrder = false;
-
-// Whether each row's kana lie at consecutive codes, both ways.
-bool rowInOrder(char32_t first, unsigned count, unsigned code, const std::vector<char32_t>& toCodePoint,
-                const std::vector<uint16_t>& toCode) {
-    for (unsigned i = 0; i < count; ++i)
-        if (toCode[first + i] != code + i || toCodePoint[code + i] != first + i) return false;
-    return true;
-}
 
 // Every two-byte code in order, each a candidate character.
 std::vector<uint16_t> allTwoByteCodes() {
@@ -100,11 +91,6 @@ bool LoadCp936Map() {
     }
     toUtf8[kPlaceholderCode] = 0;
     toUtf8[kKanaPlaceholderCode] = 0;
-    kanaRowsInOrder = rowInOrder(kKanaSpan.firstHiragana, kKanaSpan.hiraganaCount,
-                                 static_cast<unsigned>(kKanaSpan.hiraganaCode), toCodePoint, toCode) &&
-                      rowInOrder(kKanaSpan.firstKatakana, kKanaSpan.katakanaCount,
-                                 static_cast<unsigned>(kKanaSpan.katakanaCode), toCodePoint, toCode) &&
-                      (kKanaSpan.hiraganaCode & 0xFF) == (kKanaSpan.katakanaCode & 0xFF);
     codePointOfCode = std::move(toCodePoint);
     codeOfCodePoint = std::move(toCode);
     utf8OfCode = std::move(toUtf8);
@@ -122,7 +108,5 @@ uint16_t CodePointToCp936(char32_t codePoint) {
 const uint16_t* Cp936CodeTable() { return codeOfCodePoint.data(); }
 
 const uint32_t* Cp936Utf8Table() { return utf8OfCode.data(); }
-
-bool Cp936KanaRowsInOrder() { return kanaRowsInOrder; }
 
 }  // namespace moxelu::cli

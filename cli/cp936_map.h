@@ -30,17 +30,4 @@ const uint16_t* Cp936CodeTable();
 // aside (see text_codec.h).
 const uint32_t* Cp936Utf8Table();
 
-// The hiragana and katakana rows as the vector loops take them: each row's
-// kana, from its first code point on, at consecutive codes from the row's
-// first code on. Cp936KanaRowsInOrder() says whether the code page's own
-// table agrees; where it does not, those loops leave kana to the tables.
-struct KanaSpan {
-    char32_t firstHiragana, firstKatakana;
-    unsigned hiraganaCount, katakanaCount;
-    int hiraganaCode, katakanaCode;
-    int trailMask;  // of a kana's last UTF-8 byte
-};
-inline constexpr KanaSpan kKanaSpan{0x3041, 0x30A1, 0x53, 0x56, 0xA4A1, 0xA5A1, 0x3F};
-bool Cp936KanaRowsInOrder();
-
 }  // namespace moxelu::cli

@@ -45,7 +45,7 @@ Utf8Decoded DecodeUtf8(std::string_view utf8, bool atEnd, bool keepAll, CodecPat
         const uint16_t* codes = Cp936CodeTable();
         switch (path) {
 #if MOXELU_CODEC_X86
-            case CodecPath::Avx2: DecodeAvx2(s, codes, Cp936KanaRowsInOrder()); break;
+            case CodecPath::Avx2: DecodeAvx2(s, codes); break;
             case CodecPath::Sse2: DecodeSse2(s, codes); break;
 #endif
             default: decodePlain(s, codes);

@@ -54,10 +54,8 @@ namespace {
 // Up to eight three-byte characters from s.in on, which has 28 bytes left
 // at least: each lane takes the three bytes where a character would begin,
 // and those that form one that the code page holds, up to the first that
-// does not, are written at s.out. Kana come from their code points, as the rows lie
-// in the code page in code point order (which Cp936KanaRowsInOrder() has
-// checked); the others, hanzi and punctuation, from the table one by one.
-// Returns how many.
+// does not, are written at s.out, their codes gathered from the table all
+// at once. Returns how many.
 __attribute__((target("avx2"))) inline unsigned decodeThreeByteRun(DecodeScan& s, const uint16_t* codes) {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i low = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in)), spread);
@@ -73,44 +71,16 @@ __attribute__((target("avx2"))) inline unsigned decodeThreeByteRun(DecodeScan& s
     ok = _mm256_and_si256(ok, _mm256_cmpgt_epi32(cp, _mm256_set1_epi32(0x7FF)));
     ok = _mm256_andnot_si256(
         _mm256_cmpeq_epi32(_mm256_and_si256(cp, _mm256_set1_epi32(0xF800)), _mm256_set1_epi32(0xD800)), ok);
+    // Each lane's code from the table at once; a code of 0 is no character of the code page.
+    const __m256i code = _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(codes), cp, 2),
+                                          _mm256_set1_epi32(0xFFFF));
+    ok = _mm256_andnot_si256(_mm256_cmpeq_epi32(code, _mm256_setzero_si256()), ok);
     const unsigned lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
-    unsigned count = static_cast<unsigned>(__builtin_ctz(~lanes));
-    if (count == 0) return 0;
-    const __m256i hiragana = _mm256_sub_epi32(cp, _mm256_set1_epi32(static_cast<int>(kKanaSpan.firstHiragana)));
-    const __m256i katakana = _mm256_sub_epi32(cp, _mm256_set1_epi32(static_cast<int>(kKanaSpan.firstKatakana)));
-    const __m256i inHiragana =
-        _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), hiragana),
-                            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.hiraganaCount)), hiragana));
-    const __m256i inKatakana =
-        _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), katakana),
-                            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kKanaSpan.katakanaCount)), katakana));
-    const unsigned kana =
-        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(inHiragana, inKatakana))));
-    // Code = row's first code + offset, the first byte on top.
-    const __m256i code = _mm256_blendv_epi8(
-        _mm256_add_epi32(katakana, _mm256_set1_epi32(kKanaSpan.katakanaCode)),
-        _mm256_add_epi32(hiragana, _mm256_set1_epi32(kKanaSpan.hiraganaCode)), inHiragana);
+    const unsigned count = static_cast<unsigned>(__builtin_ctz(~lanes));
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(code, code), 0x08);
     const __m128i swapped = _mm_shuffle_epi8(_mm256_castsi256_si128(packed),
                                              _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out), swapped);
-    // The characters that are no kana, over the lanes' bytes just written.
-    unsigned others = ~kana & ((1u << count) - 1);
-    if (others != 0) {
-        alignas(32) uint32_t points[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(points), cp);
-        do {
-            const unsigned lane = static_cast<unsigned>(__builtin_ctz(others));
-            const uint16_t c = codes[points[lane]];
-            if (c == 0) {  // not in the code page: the plain step keeps it aside
-                count = lane;
-                break;
-            }
-            s.out[2 * lane] = static_cast<char>(c >> 8);
-            s.out[2 * lane + 1] = static_cast<char>(c & 0xFF);
-            others &= others - 1;
-        } while (others != 0);
-    }
     return count;
 }
 
@@ -133,11 +103,11 @@ MOXELU_CODEC_INLINE bool advance(Scan& s, unsigned count, unsigned inBytes, unsi
 
 }  // namespace
 
-__attribute__((target("avx2"))) void DecodeAvx2(DecodeScan& scan, const uint16_t* codes, bool kanaInOrder) {
+__attribute__((target("avx2"))) void DecodeAvx2(DecodeScan& scan, const uint16_t* codes) {
     DecodeScan s = scan;
     while (s.in < s.end) {
         if (s.in[0] >= 0x80) {
-            if (kanaInOrder && s.end - s.in >= 28 && advance(s, decodeThreeByteRun(s, codes), 3, 2)) continue;
+            if (s.end - s.in >= 28 && advance(s, decodeThreeByteRun(s, codes), 3, 2)) continue;
             if (decodeOne(s, codes) != Step::Done) break;
             continue;
         }
@@ -161,14 +131,35 @@ __attribute__((target("avx2"))) void DecodeAvx2(DecodeScan& scan, const uint16_t
     scan = s;
 }
 
-// Two-byte characters go one at a time: taken eight at a time like the
-// decoding's runs, they came out slower on running text, where kana runs
-// are short and hanzi and punctuation break them, and faster only on long
-// runs of kana alone.
+// Up to eight two-byte characters from s.in on, which has 16 bytes left at
+// least, written at s.out as their three UTF-8 bytes each, taken from the
+// table at once: those up to the first that is ASCII, a placeholder, or of
+// another length in UTF-8. Returns how many.
+__attribute__((target("avx2"))) inline unsigned encodeTwoByteRun(EncodeScan& s, const uint32_t* utf8) {
+    const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.in));
+    // lead << 8 | trail in each lane.
+    const __m256i index = _mm256_cvtepu16_epi32(
+        _mm_shuffle_epi8(pairs, _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14)));
+    const __m256i bytes = _mm256_i32gather_epi32(reinterpret_cast<const int*>(utf8), index, 4);
+    // A lead from 0x80 up and three bytes in UTF-8.
+    const __m256i ok = _mm256_and_si256(
+        _mm256_cmpgt_epi32(index, _mm256_set1_epi32(0x7FFF)),
+        _mm256_cmpeq_epi32(_mm256_srli_epi32(bytes, 24), _mm256_set1_epi32(3)));
+    const unsigned lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
+    const unsigned count = static_cast<unsigned>(__builtin_ctz(~lanes));
+    const __m256i packed = _mm256_shuffle_epi8(
+        bytes, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10,
+                                12, 13, 14, -1, -1, -1, -1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.out + 12), _mm256_extracti128_si256(packed, 1));
+    return count;
+}
+
 __attribute__((target("avx2"))) void EncodeAvx2(EncodeScan& scan, const uint32_t* utf8) {
     EncodeScan s = scan;
     while (s.in < s.end) {
         if (s.in[0] >= 0x80) {
+            if (s.end - s.in >= 16 && advance(s, encodeTwoByteRun(s, utf8), 2, 3)) continue;
             encodeOne(s, utf8);
             continue;
         }

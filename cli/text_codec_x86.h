@@ -17,10 +17,11 @@ namespace moxelu::cli {
 // ASCII sixteen bytes at a time.
 void DecodeSse2(DecodeScan& s, const uint16_t* codes);
 void EncodeSse2(EncodeScan& s, const uint32_t* utf8);
-// ASCII thirty-two bytes at a time; decoding also takes runs of three-byte
-// characters (kana, hanzi, punctuation) eight at a time, where the code page
-// holds the kana rows in code point order.
-void DecodeAvx2(DecodeScan& s, const uint16_t* codes, bool kanaInOrder);
+// ASCII thirty-two bytes at a time, and runs of characters that the code
+// page holds (kana, hanzi, punctuation) eight at a time, their codes taken
+// from the tables by gathers: three-byte ones in decoding, two-byte ones in
+// encoding.
+void DecodeAvx2(DecodeScan& s, const uint16_t* codes);
 void EncodeAvx2(EncodeScan& s, const uint32_t* utf8);
 
 }  // namespace moxelu::cli

@@ -150,6 +150,31 @@ TEST_P(CodecPaths, EncodeLikeThePlainPath) {
     }
 }
 
+// A long run of kana broken at each of its characters by one that the runs
+// of eight must leave to the one-at-a-time steps, both ways.
+TEST_P(CodecPaths, RunsStopWhereTheyMust) {
+    const std::string kana = repeated("かきくけこアイウエオ", 3);
+    const std::pair<std::string, std::string> breakers[] = {
+        {"ASCII", "a"},
+        {"two bytes in UTF-8 (·)", "\xC2\xB7"},
+        {"kana that the code page lacks (ゔ)", "ゔ"},
+        {"no character of the code page (〜)", "〜"},
+        {"four bytes (😀)", "😀"},
+        {"hanzi", "汉"},
+        {"CR LF", "\r\n"},
+    };
+    for (const auto& [name, breaker] : breakers)
+        for (size_t at = 0; at <= kana.size(); at += 3) {
+            const std::string input = kana.substr(0, at) + breaker + kana.substr(at) + breaker;
+            const std::string where = name + " at " + std::to_string(at);
+            expectSameDecoding(where, input, GetParam());
+            const auto decoded = Utf8ToCp936(input, CodecPath::Plain);
+            ASSERT_TRUE(decoded) << where;
+            const std::string back = Cp936ToUtf8(decoded->text, decoded->kept, GetParam());
+            ASSERT_EQ(back, input) << where << "\n got " << hex(back) << "\n expected " << hex(input);
+        }
+}
+
 // Every character there is, through the path and back.
 TEST_P(CodecPaths, EveryCodePointRoundTrips) {
     std::string all;
