@@ -10,6 +10,7 @@
 #include "fuzz_check.h"
 #include "reader.h"
 #include "utf8_chars.h"
+#include "without_readings.h"
 
 using namespace moxelu::kanji;
 
@@ -19,25 +20,6 @@ bool isUtf8(std::string_view text) {
     for (size_t at = 0, length; at < text.size(); at += length)
         if (DecodeAt(text, at, length) == 0xFFFD && length == 1) return false;
     return true;
-}
-
-// Kana in ASCII parentheses right after a kanji taken out.
-std::string withoutReadings(std::string_view text) {
-    std::string out;
-    for (size_t at = 0; at < text.size();) {
-        if (text[at] == '(' && !out.empty()) {
-            size_t end = at + 1, length;
-            while (end < text.size() && IsKana(DecodeAt(text, end, length))) end += length;
-            size_t last = out.size() - 1;
-            while (last > 0 && (static_cast<unsigned char>(out[last]) & 0xC0) == 0x80) --last;
-            if (end > at + 1 && end < text.size() && text[end] == ')' && IsKanji(DecodeAt(out, last, length))) {
-                at = end + 1;
-                continue;
-            }
-        }
-        out += text[at++];
-    }
-    return out;
 }
 
 }  // namespace
@@ -62,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!isUtf8(said)) fail("reading as said is not UTF-8", input, "", said);
         if (!isUtf8(furigana)) fail("furigana is not UTF-8", input, "", furigana);
     }
-    expectSame("furigana without its readings", input, withoutReadings(input), withoutReadings(furigana));
+    expectSame("furigana without its readings", input, WithoutReadings(input), WithoutReadings(furigana));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "convert_input.h"
 #include "reader.h"
 #include "utf8_chars.h"
+#include "without_readings.h"
 
 namespace {
 
@@ -59,27 +60,6 @@ TEST_F(Lyrics, ReadAsWritten) {
     std::cout << right << " of " << lines.size() << " lines read right\n";
 }
 
-// Kana in ASCII parentheses right after a kanji taken out: the readings
-// that furigana adds, and given readings written that way.
-std::string withoutReadings(std::string_view text) {
-    using namespace moxelu::kanji;
-    std::string out;
-    for (size_t at = 0; at < text.size();) {
-        if (text[at] == '(' && !out.empty()) {
-            size_t end = at + 1, length;
-            while (end < text.size() && IsKana(DecodeAt(text, end, length))) end += length;
-            size_t last = out.size() - 1;
-            while (last > 0 && (static_cast<unsigned char>(out[last]) & 0xC0) == 0x80) --last;
-            if (end > at + 1 && end < text.size() && text[end] == ')' && IsKanji(DecodeAt(out, last, length))) {
-                at = end + 1;
-                continue;
-            }
-        }
-        out += text[at++];
-    }
-    return out;
-}
-
 std::string stripped(const std::string& text) {
     const auto result = moxelu::cli::ConvertInput(text, moxelu::cli::Mode::Strip, moxelu::cli::Encoding::Utf8);
     return result ? *result : "error: " + result.error();
@@ -90,7 +70,7 @@ std::string stripped(const std::string& text) {
 TEST_F(Lyrics, FuriganaGivesBackTextAndReading) {
     for (const Line& line : lyrics()) {
         const std::string furigana = moxelu::kanji::AddFurigana(line.text, {});
-        EXPECT_EQ(withoutReadings(furigana), withoutReadings(line.text)) << "lyrics.tsv:" << line.number;
+        EXPECT_EQ(WithoutReadings(furigana), WithoutReadings(line.text)) << "lyrics.tsv:" << line.number;
         EXPECT_EQ(stripped(furigana), stripped(moxelu::kanji::ReadKanji(line.text, {})))
             << "lyrics.tsv:" << line.number << ": " << furigana;
     }
