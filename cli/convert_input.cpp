@@ -38,21 +38,6 @@ void convertInBlocks(std::string_view text, Mode mode, const BlockSink& sink) {
     }
 }
 
-std::string zeroByteMessage(size_t offset) {
-    return "zero byte at byte offset " + std::to_string(offset) + "; a text never holds one";
-}
-
-// A text never holds a zero byte; in UTF-8 it would be the character U+0000.
-std::optional<std::string> zeroByteError(std::string_view input, size_t offset = 0) {
-    const void* zero = std::memchr(input.data(), 0, input.size());
-    if (!zero) return std::nullopt;
-    return zeroByteMessage(offset + static_cast<size_t>(static_cast<const char*>(zero) - input.data()));
-}
-
-std::string utf8Message(size_t offset, const std::string& reason) {
-    return "invalid UTF-8 at byte offset " + std::to_string(offset) + ": " + reason;
-}
-
 // Checks input a piece at a time: the first zero byte, else the first bad
 // UTF-8 sequence, and whether a CR came.
 struct Checker {
@@ -68,7 +53,7 @@ struct Checker {
     std::string scratch, kept;
 
     void take(std::string_view piece, bool atEnd) {
-        if (!zero) zero = zeroByteError(piece, offset);
+        if (!zero) zero = ZeroByteError(piece, offset);
         offset += piece.size();
         if (!cr) cr = std::memchr(piece.data(), '\r', piece.size()) != nullptr;
         if (encoding != Encoding::Utf8 || utf8) return;
@@ -93,7 +78,7 @@ struct Checker {
             kept.clear();
             const auto r = DecodeUtf8(part, atEnd && last, true, codec, scratch, kept);
             if (r.error) {
-                utf8 = utf8Message(decodedTo + r.error->offset, r.error->reason);
+                utf8 = Utf8ErrorMessage(decodedTo + r.error->offset, r.error->reason);
                 return;
             }
             decodedTo += r.used;
@@ -131,6 +116,21 @@ std::string readError(const std::string& name, int error) {
 
 }  // namespace
 
+std::string ZeroByteMessage(size_t offset) {
+    return "zero byte at byte offset " + std::to_string(offset) + "; a text never holds one";
+}
+
+// A text never holds a zero byte; in UTF-8 it would be the character U+0000.
+std::optional<std::string> ZeroByteError(std::string_view input, size_t offset) {
+    const void* zero = std::memchr(input.data(), 0, input.size());
+    if (!zero) return std::nullopt;
+    return ZeroByteMessage(offset + static_cast<size_t>(static_cast<const char*>(zero) - input.data()));
+}
+
+std::string Utf8ErrorMessage(size_t offset, const std::string& reason) {
+    return "invalid UTF-8 at byte offset " + std::to_string(offset) + ": " + reason;
+}
+
 std::expected<CrInText, std::string> CheckInput(std::string_view input, Encoding encoding, CodecPath codec) {
     Checker checker(encoding, codec);
     checker.take(input, true);
@@ -146,7 +146,7 @@ using ZeroByteCheck = std::future<std::optional<std::string>>;
 // The check on a thread of its own, or none where no thread is to be had.
 ZeroByteCheck checkBeside(std::string_view input) {
     try {
-        return std::async(std::launch::async, [input] { return zeroByteError(input); });
+        return std::async(std::launch::async, [input] { return ZeroByteError(input); });
     } catch (const std::system_error&) {
         return {};
     }
@@ -155,7 +155,7 @@ ZeroByteCheck checkBeside(std::string_view input) {
 std::expected<void, std::string> ConvertGbk(std::string_view input, Mode mode, const BlockSink& sink) {
     ZeroByteCheck check = input.size() >= kCheckBesideFrom ? checkBeside(input) : ZeroByteCheck();
     if (!check.valid())
-        if (auto zero = zeroByteError(input)) return std::unexpected(*zero);
+        if (auto zero = ZeroByteError(input)) return std::unexpected(*zero);
 
     struct ZeroByteFound {};  // ends the conversion: nothing of it is wanted
     std::optional<std::string> zero;
@@ -174,10 +174,10 @@ std::expected<void, std::string> ConvertGbk(std::string_view input, Mode mode, c
 std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode, Encoding encoding,
                                               const BlockSink& sink, CodecPath codec) {
     if (encoding == Encoding::Gbk) return ConvertGbk(input, mode, sink);
-    if (!LoadCp936Map()) return std::unexpected("code page 936 (CP936) is not available from iconv");
+    if (!LoadCp936Map()) return std::unexpected(kCp936Missing);
     // Decoded whole, which checks it, then converted a block at a time; a
     // long input's second half is decoded on a second thread meanwhile.
-    if (auto zero = zeroByteError(input)) return std::unexpected(*zero);
+    if (auto zero = ZeroByteError(input)) return std::unexpected(*zero);
     const size_t start = input.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     const std::string_view utf8 = input.substr(start);
     size_t half = utf8.size() >= kDecodeBesideFrom ? utf8.size() / 2 : utf8.size();
@@ -201,7 +201,7 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
         }
     }
     const Part first = decodePart(utf8.substr(0, half));
-    if (first.decoded.error) return std::unexpected(utf8Message(start + first.decoded.error->offset, first.decoded.error->reason));
+    if (first.decoded.error) return std::unexpected(Utf8ErrorMessage(start + first.decoded.error->offset, first.decoded.error->reason));
     StreamSettings settings;
     settings.cr = std::memchr(input.data(), '\r', input.size()) ? CrInText::Some : CrInText::None;
     settings.codec = codec;
@@ -209,7 +209,7 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
     if (second.valid()) {
         const Part rest = second.get();
         if (rest.decoded.error)
-            return std::unexpected(utf8Message(start + half + rest.decoded.error->offset, rest.decoded.error->reason));
+            return std::unexpected(Utf8ErrorMessage(start + half + rest.decoded.error->offset, rest.decoded.error->reason));
         converter.pushDecoded(first.text, first.kept);
         converter.pushDecoded(rest.text, rest.kept);
     } else {
@@ -228,7 +228,7 @@ std::expected<std::string, std::string> ConvertInput(std::string_view input, Mod
 std::expected<void, std::string> ConvertStream(int fd, const std::string& name, bool checkFirst, Mode mode,
                                                Encoding encoding, const BlockSink& sink, StreamSettings settings) {
     if (encoding == Encoding::Utf8 && !LoadCp936Map())
-        return std::unexpected("code page 936 (CP936) is not available from iconv");
+        return std::unexpected(kCp936Missing);
     std::string buffer(kReadBlock, '\0');
     size_t total = 0;
     if (checkFirst) {
@@ -258,7 +258,7 @@ std::expected<void, std::string> ConvertStream(int fd, const std::string& name, 
             for (size_t offset = again;;) {
                 const auto rest = readBlock(fd, buffer);
                 if (!rest || *rest == 0) break;
-                if (auto zero = zeroByteError(std::string_view(buffer.data(), *rest), offset))
+                if (auto zero = ZeroByteError(std::string_view(buffer.data(), *rest), offset))
                     return std::unexpected(*zero);
                 offset += *rest;
             }

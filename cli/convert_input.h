@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,14 @@
 #include "text.h"
 
 namespace moxelu::cli {
+
+// The converter's words for faults in its input, at byte offsets counted
+// from the input's start.
+std::string ZeroByteMessage(size_t offset);
+std::string Utf8ErrorMessage(size_t offset, const std::string& reason);
+// The first zero byte of `input`, which starts `offset` bytes into the whole
+// input, as the fault it is; nothing where there is none.
+std::optional<std::string> ZeroByteError(std::string_view input, size_t offset = 0);
 
 // Converts an input held whole, or returns a message saying what is wrong
 // with it. Nothing reaches the sink unless all of the input is sound.

@@ -10,8 +10,10 @@
 
 namespace moxelu::cli {
 
-// Builds the tables on the first call; false when iconv does not know CP936.
+// Builds the tables on the first call; false when iconv does not know CP936,
+// which the converter then reports in these words.
 bool LoadCp936Map();
+inline constexpr const char* kCp936Missing = "code page 936 (CP936) is not available from iconv";
 
 // The code point of the two-byte code lead, trail; 0 when it is unassigned.
 char32_t Cp936ToCodePoint(unsigned char lead, unsigned char trail);

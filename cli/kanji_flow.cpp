@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "convert_input.h"
 #include "cp936_map.h"
 #include "reader.h"
 #include "stream_converter.h"
@@ -111,22 +112,11 @@ ReadPiece readFrom(std::string_view input) {
     };
 }
 
-std::string zeroByteMessage(size_t offset) {
-    return "zero byte at byte offset " + std::to_string(offset) + "; a text never holds one";
-}
-
 // Where the first zero byte of bytes is, if anywhere.
 std::optional<size_t> zeroByteAt(std::string_view bytes) {
     const void* zero = std::memchr(bytes.data(), 0, bytes.size());
     if (!zero) return std::nullopt;
     return static_cast<size_t>(static_cast<const char*>(zero) - bytes.data());
-}
-
-// A text never holds a zero byte; in UTF-8 it would be the character U+0000.
-std::optional<std::string> zeroByteError(const InputBlock& block) {
-    const auto at = zeroByteAt(block.bytes);
-    if (!at) return std::nullopt;
-    return zeroByteMessage(block.offset + *at);
 }
 
 // What is wrong with the block's characters, if anything. The reading needs
@@ -142,8 +132,7 @@ std::optional<std::string> characterError(const InputBlock& block, Encoding enco
         std::string scratch, kept;
         const auto decoded = DecodeUtf8(bytes, true, true, BestCodecPath(), scratch, kept);
         if (decoded.error)
-            return "invalid UTF-8 at byte offset " + std::to_string(block.offset + start + decoded.error->offset) +
-                   ": " + decoded.error->reason;
+            return Utf8ErrorMessage(block.offset + start + decoded.error->offset, decoded.error->reason);
         if (utf8) utf8->assign(bytes);
         return std::nullopt;
     }
@@ -167,7 +156,7 @@ std::expected<CrInText, std::string> checkWhole(LineBlocks blocks, Encoding enco
     bool cr = false;
     try {
         while (auto block = blocks.next()) {
-            if (!zero) zero = zeroByteError(*block);
+            if (!zero) zero = ZeroByteError(block->bytes, block->offset);
             if (!zero && !characters) characters = characterError(*block, encoding, nullptr);
             cr = cr || block->bytes.find('\r') != std::string::npos;
         }
@@ -293,7 +282,7 @@ void readAndConvert(LineBlocks& blocks, const Options& options, const kanji::Rea
                     const BlockSink& sink) {
     const bool gbk = options.encoding == Encoding::Gbk;
     auto work = [&](const InputBlock& block) -> std::string {
-        if (auto zero = zeroByteError(block)) throw InputFault(*zero);
+        if (auto zero = ZeroByteError(block.bytes, block.offset)) throw InputFault(*zero);
         std::string utf8;
         if (auto bad = characterError(block, options.encoding, &utf8)) throw CharacterFault(*bad);
         std::string read = options.mode == Mode::Furigana ? kanji::AddFurigana(utf8, readSettings)
@@ -332,7 +321,6 @@ void readAndConvert(LineBlocks& blocks, const Options& options, const kanji::Rea
 // The user's word list and the dictionary, checked before any output.
 std::expected<kanji::WordList, std::string> openDictionaries(const Options& options,
                                                             const KanjiFlowSettings& settings) {
-    if (!LoadCp936Map()) return std::unexpected("code page 936 (CP936) is not available from iconv");
     auto userWords = options.dictionary.empty() ? std::expected<kanji::WordList, std::string>()
                                                 : kanji::LoadWordList(options.dictionary);
     if (!userWords) return userWords;
@@ -364,7 +352,7 @@ KanjiFlowSettings KanjiFlowSettingsFromEnvironment() {
 std::expected<void, std::string> ConvertReadingKanji(std::string_view input, const Options& options,
                                                      const BlockSink& sink, const KanjiFlowSettings& settings) {
     const size_t blockSize = std::max<size_t>(settings.blockSize, 1);
-    if (!LoadCp936Map()) return std::unexpected("code page 936 (CP936) is not available from iconv");
+    if (!LoadCp936Map()) return std::unexpected(kCp936Missing);
     const auto cr = checkWhole(LineBlocks{blockSize, readFrom(input)}, options.encoding);
     if (!cr) return std::unexpected(cr.error());
     const auto userWords = openDictionaries(options, settings);
@@ -378,11 +366,11 @@ std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& 
                                                      const Options& options, const BlockSink& sink,
                                                      const KanjiFlowSettings& settings) {
     const size_t blockSize = std::max<size_t>(settings.blockSize, 1);
+    if (!LoadCp936Map()) return std::unexpected(kCp936Missing);
     const ReadPiece read = readFrom(fd, name);
     auto cr = CrInText::Unknown;
     size_t total = 0;  // bytes in the file as checked
     if (checkFirst) {
-        if (!LoadCp936Map()) return std::unexpected("code page 936 (CP936) is not available from iconv");
         const auto checked = checkWhole(LineBlocks{blockSize,
                                                    [&](std::string& into) {
                                                        const size_t got = read(into);
@@ -420,7 +408,7 @@ std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& 
                 while (!zeroAt && blocks.read(blocks.pending) > 0) blocks.pending.clear();
             } catch (const InputFault&) {
             }
-            if (zeroAt) throw InputFault(zeroByteMessage(*zeroAt));
+            if (zeroAt) throw InputFault(ZeroByteMessage(*zeroAt));
             throw;
         }
     });

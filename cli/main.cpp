@@ -84,31 +84,24 @@ std::expected<void, std::string> unlessChanged(std::expected<void, std::string> 
 // A regular file of up to kMapLimit bytes is mapped and checked whole
 // before the first byte goes out; a longer one is read twice, to check it,
 // then to convert it a block at a time; anything else is converted as it is
-// read, so that a fault found late leaves the output made before it.
+// read, so that a fault found late leaves the output made before it. The
+// runs that read kanji keep the same rules.
 std::expected<void, std::string> convert(const Input& input, const Options& options, CodecPath codec,
                                          const moxelu::BlockSink& write) {
+    const bool readsKanji = ReadsKanji(options);
     if (auto mapped = MapRegularFile(input.fd, kMapLimit)) {
         mappedFileShrunk = "moxelu-convert: " + input.name + " changed while it was read\n";
         std::signal(SIGBUS, onMappedFileShrunk);
-        return unlessChanged(ConvertInput(mapped->bytes(), options.mode, options.encoding, write, codec), input,
-                             mapped->bytes().size());
+        const std::string_view bytes = mapped->bytes();
+        return unlessChanged(readsKanji ? ConvertReadingKanji(bytes, options, write)
+                                        : ConvertInput(bytes, options.mode, options.encoding, write, codec),
+                             input, bytes.size());
     }
+    if (readsKanji) return ConvertReadingKanji(input.fd, input.name, IsRegularFile(input.fd), options, write);
     StreamSettings settings;
     settings.codec = codec;
     return ConvertStream(input.fd, input.name, IsRegularFile(input.fd), options.mode, options.encoding, write,
                          settings);
-}
-
-// The same rules for the runs that read kanji: a regular file mapped or
-// read twice is checked whole first; anything else is converted as it comes.
-std::expected<void, std::string> convertReadingKanji(const Input& input, const Options& options,
-                                                     const moxelu::BlockSink& write) {
-    if (auto mapped = MapRegularFile(input.fd, kMapLimit)) {
-        mappedFileShrunk = "moxelu-convert: " + input.name + " changed while it was read\n";
-        std::signal(SIGBUS, onMappedFileShrunk);
-        return unlessChanged(ConvertReadingKanji(mapped->bytes(), options, write), input, mapped->bytes().size());
-    }
-    return ConvertReadingKanji(input.fd, input.name, IsRegularFile(input.fd), options, write);
 }
 
 // The codec's fastest path, or the one that MOXELU_CODEC names (plain, sse2
@@ -142,8 +135,7 @@ int run(std::span<const char* const> args) {
         if (writeError != 0) return;
         if (auto written = WriteAll(STDOUT_FILENO, block); !written) writeError = written.error();
     };
-    const auto converted = ReadsKanji(*options) ? convertReadingKanji(*input, *options, write)
-                                                : convert(*input, *options, codecPath(), write);
+    const auto converted = convert(*input, *options, codecPath(), write);
     if (input->fd != STDIN_FILENO) close(input->fd);
     if (writer) writeError = writer->finish();
     if (!converted) return fail(converted.error());
