@@ -5,22 +5,16 @@
 // (dd with 1 MiB blocks), and iconv turning the file from GBK into UTF-8 and
 // the UTF-8 file into GBK.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cp936_map.h"
+#include "process_run.h"
 #include "sample_text.h"
 #include "text_codec.h"
-
-extern char** environ;
 
 namespace {
 
@@ -46,36 +40,9 @@ const std::string& utf8SampleFile() {
     return path;
 }
 
-// Runs the command with its output going to a file emptied beforehand, as a
-// shell's > would, and `env` added to its environment; the time is from the
-// start of the process to its end.
-double secondsToRun(std::vector<std::string> command, const std::string& env = "") {
-    const int out = open((kDirectory + "/process-output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) throw std::runtime_error("cannot open the output file");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    std::vector<char*> envp;
-    std::string added = env;
-    if (!added.empty()) envp.push_back(added.data());
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    envp.push_back(nullptr);
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    int status = 0;
-    if (spawned == 0) waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-
-    posix_spawn_file_actions_destroy(&actions);
-    close(out);
-    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("failed: " + command[0]);
-    return std::chrono::duration<double>(end - start).count();
+// The time of the whole process, its output going to a file.
+double secondsToRun(const std::vector<std::string>& command, const std::string& env = "") {
+    return RunProcess(command, "", kDirectory + "/process-output.txt", env).seconds;
 }
 
 void run(benchmark::State& state, const std::vector<std::string>& command, const std::string& env = "") {

@@ -4,19 +4,14 @@
 // going to a file, and the converter again with the text through a pipe.
 // Besides the time, the process's peak resident memory.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "process_run.h"
 
 namespace {
 
@@ -40,43 +35,10 @@ const std::string& sampleFile() {
     return path;
 }
 
-struct Run {
-    double seconds;
-    long peakKiB;
-};
-
-Run runProcess(std::vector<std::string> command) {
-    const int in = open(sampleFile().c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = open((kDirectory + "/kanji-output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (in < 0 || out < 0) throw std::runtime_error("cannot open the sample or the output file");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    int status = 0;
-    rusage usage{};
-    if (spawned == 0) wait4(pid, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
-
-    posix_spawn_file_actions_destroy(&actions);
-    close(in);
-    close(out);
-    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("failed: " + command[0]);
-    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
-}
-
 void run(benchmark::State& state, const std::vector<std::string>& command) {
     long peak = 0;
     for (auto _ : state) {
-        const Run r = runProcess(command);
+        const ProcessRun r = RunProcess(command, sampleFile(), kDirectory + "/kanji-output.txt");
         state.SetIterationTime(r.seconds);
         peak = std::max(peak, r.peakKiB);
     }
