@@ -12,15 +12,32 @@
 #include "kana_filter.h"
 #include "kana_tables.h"
 #include "reading.h"
+#include "run_in_order.h"
 #include "text_codec.h"
+#include "utf8_check.h"
 
 namespace moxelu::cli {
 
 namespace {
 
 constexpr size_t kReadBlock = size_t{1} << 20;
-// UTF-8 held whole from this length on is decoded in two halves at once.
-constexpr size_t kDecodeBesideFrom = size_t{1} << 20;
+// UTF-8 held whole from this length on is checked in two halves at once.
+constexpr size_t kHalvesFrom = size_t{1} << 20;
+// UTF-8 held whole is converted in parts of about this many bytes.
+constexpr size_t kPartSize = size_t{256} << 10;
+
+// Where a text may be split so that its parts convert apart as they would
+// together: after the first line break from `from` on, an LF that a CR goes
+// before unless the text holds no CR; the text's end where there is none.
+size_t lineBreakAfter(std::string_view utf8, size_t from, CrInText cr) {
+    for (size_t at = from; at < utf8.size(); ++at) {
+        const void* lf = std::memchr(utf8.data() + at, '\n', utf8.size() - at);
+        if (!lf) break;
+        at = static_cast<size_t>(static_cast<const char*>(lf) - utf8.data());
+        if (cr == CrInText::None || (at > 0 && utf8[at - 1] == '\r')) return at + 1;
+    }
+    return utf8.size();
+}
 
 // Code page 936 text straight through, a block at a time.
 void convertInBlocks(std::string_view text, Mode mode, const BlockSink& sink) {
@@ -41,12 +58,15 @@ void convertInBlocks(std::string_view text, Mode mode, const BlockSink& sink) {
 // Checks input a piece at a time: the first zero byte, else the first bad
 // UTF-8 sequence, and whether a CR came.
 struct Checker {
-    Checker(Encoding encoding, CodecPath codec) : encoding(encoding), codec(codec) {}
+    // `startsAt`: where the first piece lies in the whole input; from
+    // anywhere but its start, no byte order mark is looked for.
+    Checker(Encoding encoding, CodecPath codec, size_t startsAt = 0)
+        : encoding(encoding), codec(codec), offset(startsAt), decodedTo(startsAt) {}
 
     Encoding encoding;
     CodecPath codec;
-    size_t offset = 0;
-    size_t decodedTo = 0;
+    size_t offset;
+    size_t decodedTo;
     std::string held;  // the start of a sequence the next piece finishes
     std::optional<std::string> zero, utf8;
     bool cr = false;
@@ -171,51 +191,72 @@ std::expected<void, std::string> ConvertGbk(std::string_view input, Mode mode, c
     return {};
 }
 
+// UTF-8 held whole, checked as CheckInput does; a long one in two halves at once.
+std::expected<CrInText, std::string> checkUtf8(std::string_view input, CodecPath codec) {
+    if (const QuickCheck quick = QuickCheckUtf8(input); quick.sound) return quick.cr ? CrInText::Some : CrInText::None;
+    size_t half = input.size() >= kHalvesFrom ? input.size() / 2 : input.size();
+    while (half < input.size() && (static_cast<unsigned char>(input[half]) & 0xC0) == 0x80) ++half;  // a character's start
+    Checker first(Encoding::Utf8, codec), second(Encoding::Utf8, codec, half);
+    std::future<void> checking;
+    if (half < input.size()) {
+        try {
+            checking = std::async(std::launch::async, [&] { second.take(input.substr(half), true); });
+        } catch (const std::system_error&) {
+            half = input.size();
+        }
+    }
+    // A sequence cut short at the half is cut short in the whole input too.
+    first.take(input.substr(0, half), true);
+    if (!checking.valid()) return first.result();
+    checking.get();
+    if (first.zero || second.zero) return std::unexpected(first.zero ? *first.zero : *second.zero);
+    if (first.utf8 || second.utf8) return std::unexpected(first.utf8 ? *first.utf8 : *second.utf8);
+    return first.cr || second.cr ? CrInText::Some : CrInText::None;
+}
+
 std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode, Encoding encoding,
                                               const BlockSink& sink, CodecPath codec) {
     if (encoding == Encoding::Gbk) return ConvertGbk(input, mode, sink);
     if (!LoadCp936Map()) return std::unexpected(kCp936Missing);
-    // Decoded whole, which checks it, then converted a block at a time; a
-    // long input's second half is decoded on a second thread meanwhile.
-    if (auto zero = ZeroByteError(input)) return std::unexpected(*zero);
-    const size_t start = input.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    const std::string_view utf8 = input.substr(start);
-    size_t half = utf8.size() >= kDecodeBesideFrom ? utf8.size() / 2 : utf8.size();
-    while (half < utf8.size() && (static_cast<unsigned char>(utf8[half]) & 0xC0) == 0x80) ++half;  // a character's start
-    const bool keepAll = mode != Mode::Strip;
-    struct Part {
-        std::string text, kept;
-        Utf8Decoded decoded;
-    };
-    const auto decodePart = [&](std::string_view part) {
-        Part p;
-        p.decoded = DecodeUtf8(part, true, keepAll, codec, p.text, p.kept);
-        return p;
-    };
-    std::future<Part> second;
-    if (half < utf8.size()) {
-        try {
-            second = std::async(std::launch::async, decodePart, utf8.substr(half));
-        } catch (const std::system_error&) {
-            half = utf8.size();
-        }
-    }
-    const Part first = decodePart(utf8.substr(0, half));
-    if (first.decoded.error) return std::unexpected(Utf8ErrorMessage(start + first.decoded.error->offset, first.decoded.error->reason));
+    const auto checked = checkUtf8(input, codec);
+    if (!checked) return std::unexpected(checked.error());
     StreamSettings settings;
-    settings.cr = std::memchr(input.data(), '\r', input.size()) ? CrInText::Some : CrInText::None;
+    settings.cr = *checked;
     settings.codec = codec;
-    StreamConverter converter(mode, encoding, sink, settings);
-    if (second.valid()) {
-        const Part rest = second.get();
-        if (rest.decoded.error)
-            return std::unexpected(Utf8ErrorMessage(start + half + rest.decoded.error->offset, rest.decoded.error->reason));
-        converter.pushDecoded(first.text, first.kept);
-        converter.pushDecoded(rest.text, rest.kept);
-    } else {
-        converter.pushDecoded(first.text, first.kept);
-    }
-    return converter.finish();
+    // Sound throughout: converted in parts of whole lines, two at a time,
+    // each part after the first behind the line break before it.
+    struct Part {
+        std::string_view utf8;
+        bool afterLineBreak;
+    };
+    size_t at = 0;
+    const std::function<std::optional<Part>()> next = [&]() -> std::optional<Part> {
+        if (at == input.size()) return std::nullopt;
+        const size_t end = lineBreakAfter(input, std::min(at + kPartSize, input.size()), settings.cr);
+        const Part part{input.substr(at, end - at), at != 0};
+        at = end;
+        return part;
+    };
+    const std::function<std::string(const Part&)> work = [&](const Part& part) {
+        std::string output;
+        output.reserve(part.utf8.size() + part.utf8.size() / 2);
+        StreamSettings partSettings = settings;
+        partSettings.afterLineBreak = part.afterLineBreak;
+        StreamConverter converter(mode, encoding, [&](std::string_view block) { output += block; }, partSettings);
+        (void)converter.push(part.utf8);
+        (void)converter.finish();
+        return output;
+    };
+    // A part's output stays readable until the sink's next call returns.
+    std::string held[2];
+    int turn = 0;
+    RunInOrder<Part>(next, work, [&](std::string&& output) {
+        held[turn] = std::move(output);
+        sink(held[turn]);
+        turn ^= 1;
+    });
+    sink({});
+    return {};
 }
 
 std::expected<std::string, std::string> ConvertInput(std::string_view input, Mode mode, Encoding encoding) {

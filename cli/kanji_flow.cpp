@@ -4,23 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "convert_input.h"
 #include "cp936_map.h"
 #include "reader.h"
+#include "run_in_order.h"
 #include "stream_converter.h"
 #include "text_codec.h"
 
@@ -28,8 +25,6 @@ namespace moxelu::cli {
 
 namespace {
 
-constexpr unsigned kThreads = 2;
-constexpr size_t kBlocksAhead = 4;            // blocks taken from the input but not yet written, at most
 constexpr size_t kReadSize = size_t{64} << 10;  // input bytes read at a time
 
 // Appends the input's next bytes to the string and says how many: none at its end.
@@ -168,107 +163,6 @@ std::expected<CrInText, std::string> checkWhole(LineBlocks blocks, Encoding enco
     return cr ? CrInText::Some : CrInText::None;
 }
 
-// Takes blocks from `next` and runs work on each on up to kThreads threads,
-// handing the results to `deliver` in order, with no more than kBlocksAhead
-// taken but not yet delivered. A block's error is thrown once the blocks
-// before it are delivered, and nothing after it is.
-void runInOrder(const std::function<std::optional<InputBlock>()>& next,
-                const std::function<std::string(const InputBlock&)>& work,
-                const std::function<void(std::string&&)>& deliver) {
-    struct Slot {
-        std::string result;
-        std::exception_ptr error;
-        bool done = false;
-    };
-    std::deque<Slot> slots;  // from the next to deliver on
-    std::mutex mutex, reading;
-    std::condition_variable changed;
-    size_t taken = 0, delivered = 0;
-    bool ended = false, stop = false;
-
-    auto worker = [&] {
-        for (;;) {
-            std::optional<InputBlock> block;
-            size_t i;
-            std::exception_ptr error;
-            {
-                // One thread reads at a time, and the others still hand in their results.
-                std::lock_guard readLock(reading);
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return stop || ended || taken < delivered + kBlocksAhead; });
-                    if (stop || ended) return;
-                }
-                try {
-                    block = next();
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                std::lock_guard lock(mutex);
-                if (!block) {
-                    ended = true;
-                    if (error) slots.push_back({{}, error, true});
-                    changed.notify_all();
-                    return;
-                }
-                i = taken++;
-                slots.emplace_back();
-            }
-            Slot slot;
-            try {
-                slot.result = work(*block);
-            } catch (...) {
-                slot.error = std::current_exception();
-            }
-            slot.done = true;
-            block.reset();
-            std::lock_guard lock(mutex);
-            slots[i - delivered] = std::move(slot);
-            changed.notify_all();
-        }
-    };
-    std::vector<std::jthread> threads;
-    try {
-        for (unsigned t = 0; t < kThreads; ++t) threads.emplace_back(worker);
-    } catch (const std::system_error&) {
-    }
-    if (threads.empty()) {  // no thread to be had: one block after the other
-        while (auto block = next()) deliver(work(*block));
-        return;
-    }
-    auto finish = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-        }
-        changed.notify_all();
-        threads.clear();
-    };
-    for (;;) {
-        Slot slot;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return (!slots.empty() && slots.front().done) || (ended && slots.empty()); });
-            if (slots.empty()) break;
-            slot = std::move(slots.front());
-            slots.pop_front();
-            ++delivered;
-        }
-        changed.notify_all();
-        if (slot.error) {
-            finish();
-            std::rethrow_exception(slot.error);
-        }
-        try {
-            deliver(std::move(slot.result));
-        } catch (...) {
-            finish();
-            throw;
-        }
-    }
-    finish();
-}
-
 std::string encodedBack(const std::string& utf8) {
     auto encoded = Utf8ToCp936(utf8);
     if (!encoded || !encoded->kept.empty())
@@ -300,7 +194,7 @@ void readAndConvert(LineBlocks& blocks, const Options& options, const kanji::Rea
             const BlockSink& sink;
             ~Done() { sink({}); }
         } done{sink};
-        runInOrder(next, work, [&](std::string&& block) {
+        RunInOrder<InputBlock>(next, work, [&](std::string&& block) {
             held[turn] = std::move(block);
             sink(held[turn]);
             turn ^= 1;
@@ -312,7 +206,7 @@ void readAndConvert(LineBlocks& blocks, const Options& options, const kanji::Rea
     StreamSettings streamSettings;
     streamSettings.cr = cr;
     StreamConverter converter(options.mode, options.encoding, sink, streamSettings);
-    runInOrder(next, work, [&](std::string&& read) {
+    RunInOrder<InputBlock>(next, work, [&](std::string&& read) {
         if (auto pushed = converter.push(read); !pushed) throw std::runtime_error(pushed.error());
     });
     if (auto finished = converter.finish(); !finished) throw std::runtime_error(finished.error());

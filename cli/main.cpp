@@ -1,4 +1,5 @@
 // moxelu-convert: the kana conversion of Moxelu on the command line.
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ using namespace moxelu::cli;
 namespace {
 
 constexpr int kExitFailure = 1;
+constexpr int kReusedUpTo = 32 << 20;
 constexpr int kExitUsage = 2;
 
 int fail(const std::string& message) {
@@ -148,6 +150,11 @@ int run(std::span<const char* const> args) {
 int main(int argc, char** argv) {
     // A closed pipe is reported as a failed write, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    // The blocks' buffers, of a few MiB each, are taken and given back all
+    // the time: kept for reuse, rather than mapped afresh each time, page
+    // by zeroed page.
+    mallopt(M_MMAP_THRESHOLD, kReusedUpTo);
+    mallopt(M_TRIM_THRESHOLD, 2 * kReusedUpTo);
     try {
         return run(std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)));
     } catch (const std::bad_alloc&) {

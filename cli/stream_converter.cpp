@@ -71,6 +71,10 @@ StreamConverter::StreamConverter(Mode mode, Encoding encoding, BlockSink sink, S
     // Code page 936 text keeps its line breaks as they are; a UTF-8 text
     // without a CR has one added to every LF.
     addedCrsTo_ = encoding == Encoding::Utf8 && settings.cr == CrInText::None ? SIZE_MAX : 0;
+    if (settings.afterLineBreak) {
+        standIn_ = kAfterCrLf;
+        byteOrderMarkOpen_ = false;
+    }
     if (mode_ != Mode::Strip) {
         static const bool tablesBuilt = (BuildKanaTables(), true);
         (void)tablesBuilt;

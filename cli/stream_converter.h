@@ -36,6 +36,9 @@ struct StreamSettings {
     size_t lookAhead = size_t{4} << 20;
     CrInText cr = CrInText::Unknown;
     CodecPath codec = BestCodecPath();
+    // The input goes on from a text whose last character was a line break,
+    // so that its start is no start of the whole text.
+    bool afterLineBreak = false;
 };
 
 class StreamConverter {

@@ -52,6 +52,12 @@ std::string expectedOutput(const std::string& input, Mode mode, Encoding encodin
     return Cp936ToUtf8(converted, kept, CodecPath::Plain);
 }
 
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
 struct Streamed {
     std::string out;
     std::string error;
@@ -148,16 +154,23 @@ TEST_F(StreamConverterTest, LongTextsThroughEveryCodecPath) {
     }
 }
 
-// A long input held whole is decoded in two halves at once: the halves meet
-// at a character, and the first fault is the one named wherever it lies.
-TEST_F(StreamConverterTest, InputHeldWholeDecodesInHalvesLikeAtOnce) {
+// A long input held whole is checked in two halves at once, and converted
+// in parts of whole lines two at a time: the parts join as the whole text
+// would convert, whatever its line breaks, and the first fault is the one
+// named wherever it lies.
+TEST_F(StreamConverterTest, InputHeldWholeConvertsInPartsLikeAtOnce) {
     std::string text;
-    for (int i = 0; text.size() < (size_t{3} << 19); ++i) text += i % 5 ? "かきゃ😀 " : "字\n";
-    for (Mode mode : {Mode::Romaji, Mode::Strip}) {
-        const auto got = ConvertInput(text, mode, Encoding::Utf8);
-        ASSERT_TRUE(got) << got.error();
-        EXPECT_TRUE(*got == expectedOutput(text, mode, Encoding::Utf8));
-    }
+    for (int i = 0; text.size() < (size_t{3} << 19); ++i)
+        text += i % 5 ? "かきゃ😀 " : i % 3 ? "字\nか" : "\n\n　ゃ \n か";
+    // Without a CR, with CR LF throughout, and with lone LFs in a text with a CR.
+    const std::string kinds[] = {text, replaced(text, "\n", "\r\n"), text + "\r"};
+    for (const std::string& input : kinds)
+        for (Mode mode : {Mode::Romaji, Mode::Homophones, Mode::Strip}) {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + (input.find('\r') != std::string::npos ? " with CRs" : ""));
+            const auto got = ConvertInput(input, mode, Encoding::Utf8);
+            ASSERT_TRUE(got) << got.error();
+            EXPECT_TRUE(*got == expectedOutput(input, mode, Encoding::Utf8));
+        }
     const size_t middle = text.size() / 2;
     for (size_t at = middle - 3; at <= middle + 3; ++at)
         for (const std::string bad : {"\x80", "\xE3\x81"}) {
