@@ -191,24 +191,39 @@ std::expected<void, std::string> ConvertGbk(std::string_view input, Mode mode, c
     return {};
 }
 
+// What a check of part of the input found.
+struct PartChecked {
+    std::optional<std::string> zero, utf8;
+    bool cr;
+};
+
+// The bytes from `from` to `to` of UTF-8 held whole, by the quick look, and
+// where that is unsure, by the codec.
+PartChecked checkPart(std::string_view input, size_t from, size_t to, CodecPath codec) {
+    const std::string_view part = input.substr(from, to - from);
+    if (const QuickCheck quick = QuickCheckUtf8(part); quick.sound) return {std::nullopt, std::nullopt, quick.cr};
+    Checker checker(Encoding::Utf8, codec, from);
+    // A sequence cut short at the part's end is cut short in the whole input
+    // too, as the next part begins with a character.
+    checker.take(part, true);
+    return {checker.zero, checker.utf8, checker.cr};
+}
+
 // UTF-8 held whole, checked as CheckInput does; a long one in two halves at once.
 std::expected<CrInText, std::string> checkUtf8(std::string_view input, CodecPath codec) {
-    if (const QuickCheck quick = QuickCheckUtf8(input); quick.sound) return quick.cr ? CrInText::Some : CrInText::None;
     size_t half = input.size() >= kHalvesFrom ? input.size() / 2 : input.size();
     while (half < input.size() && (static_cast<unsigned char>(input[half]) & 0xC0) == 0x80) ++half;  // a character's start
-    Checker first(Encoding::Utf8, codec), second(Encoding::Utf8, codec, half);
-    std::future<void> checking;
+    std::future<PartChecked> checking;
     if (half < input.size()) {
         try {
-            checking = std::async(std::launch::async, [&] { second.take(input.substr(half), true); });
+            checking = std::async(std::launch::async, checkPart, input, half, input.size(), codec);
         } catch (const std::system_error&) {
             half = input.size();
         }
     }
-    // A sequence cut short at the half is cut short in the whole input too.
-    first.take(input.substr(0, half), true);
-    if (!checking.valid()) return first.result();
-    checking.get();
+    const PartChecked first = checkPart(input, 0, half, codec);
+    const PartChecked second = checking.valid() ? checking.get() : PartChecked{};
+    // A zero byte anywhere is the fault named, before any other.
     if (first.zero || second.zero) return std::unexpected(first.zero ? *first.zero : *second.zero);
     if (first.utf8 || second.utf8) return std::unexpected(first.utf8 ? *first.utf8 : *second.utf8);
     return first.cr || second.cr ? CrInText::Some : CrInText::None;
@@ -242,6 +257,7 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
         output.reserve(part.utf8.size() + part.utf8.size() / 2);
         StreamSettings partSettings = settings;
         partSettings.afterLineBreak = part.afterLineBreak;
+        partSettings.checked = true;
         StreamConverter converter(mode, encoding, [&](std::string_view block) { output += block; }, partSettings);
         (void)converter.push(part.utf8);
         (void)converter.finish();

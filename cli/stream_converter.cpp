@@ -91,7 +91,7 @@ std::expected<void, std::string> StreamConverter::fail(std::string message) {
 
 std::expected<void, std::string> StreamConverter::push(std::string_view piece) {
     if (!error_.empty()) return std::unexpected(error_);
-    if (const void* zero = std::memchr(piece.data(), 0, piece.size()))
+    if (const void* zero = settings_.checked ? nullptr : std::memchr(piece.data(), 0, piece.size()))
         return fail("zero byte at byte offset " +
                     std::to_string(offset_ + static_cast<size_t>(static_cast<const char*>(zero) - piece.data())) +
                     "; a text never holds one");
@@ -192,14 +192,16 @@ std::expected<void, std::string> StreamConverter::decode(std::string_view utf8, 
     while (!utf8.empty()) {
         const std::string_view part = utf8.substr(0, slice);
         const bool last = part.size() == utf8.size();
+        // Text whose LFs get no CR goes straight where it is converted from.
+        const bool asItIs = addedCrsTo_ <= textAt_ + text_.size();
         decoded_.clear();
-        const auto r = DecodeUtf8(part, atEnd && last, mode_ != Mode::Strip, settings_.codec, decoded_, kept_);
+        const auto r = DecodeUtf8(part, atEnd && last, mode_ != Mode::Strip, settings_.codec, asItIs ? text_ : decoded_, kept_);
         if (r.error)
             return fail("invalid UTF-8 at byte offset " + std::to_string(decodedTo_ + r.error->offset) + ": " +
                         r.error->reason);
         decodedTo_ += r.used;
         utf8.remove_prefix(r.used);
-        addText(decoded_);
+        if (!asItIs) addText(decoded_);
         if (r.used < part.size() && last) {
             held_.assign(utf8);  // the start of a sequence that the next piece finishes
             break;

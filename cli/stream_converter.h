@@ -39,6 +39,8 @@ struct StreamSettings {
     // The input goes on from a text whose last character was a line break,
     // so that its start is no start of the whole text.
     bool afterLineBreak = false;
+    // The input was checked whole before: it holds no zero byte to look for.
+    bool checked = false;
 };
 
 class StreamConverter {
