@@ -113,16 +113,6 @@ std::expected<void, std::string> StreamConverter::push(std::string_view piece) {
     return feed(piece, false);
 }
 
-void StreamConverter::pushDecoded(std::string_view text, std::string_view kept) {
-    kept_.append(kept);
-    while (!text.empty()) {
-        const size_t take = std::min(text.size(), settings_.block);
-        addText(text.substr(0, take));
-        text.remove_prefix(take);
-        convertBlocks(false);
-    }
-}
-
 std::expected<void, std::string> StreamConverter::finish() {
     if (!error_.empty()) return std::unexpected(error_);
     if (!crKnown_) {

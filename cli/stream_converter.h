@@ -55,9 +55,6 @@ public:
     // Takes the next piece of input. The error says what is wrong with the
     // input; what went to the sink before it stays, and nothing more goes.
     std::expected<void, std::string> push(std::string_view piece);
-    // Takes UTF-8 input already decoded and checked as a whole, with the
-    // characters that its placeholders stand for (see DecodeUtf8).
-    void pushDecoded(std::string_view text, std::string_view kept);
     // Ends the input: the rest goes to the sink, an empty block last.
     std::expected<void, std::string> finish();
 
