@@ -76,9 +76,11 @@ void iconvOneWay(benchmark::State& state, const char* from, const char* to, cons
 BENCHMARK_CAPTURE(decode, plain, cli::CodecPath::Plain)->Name("Decode/Plain")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, sse2, cli::CodecPath::Sse2)->Name("Decode/Sse2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, avx2, cli::CodecPath::Avx2)->Name("Decode/Avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, avx512, cli::CodecPath::Avx512)->Name("Decode/Avx512")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encode, plain, cli::CodecPath::Plain)->Name("Encode/Plain")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encode, sse2, cli::CodecPath::Sse2)->Name("Encode/Sse2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encode, avx2, cli::CodecPath::Avx2)->Name("Encode/Avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, avx512, cli::CodecPath::Avx512)->Name("Encode/Avx512")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(iconvOneWay, utf8ToGbk, "UTF-8", "GBK", utf8Sample)->Name("Iconv/Utf8ToGbk")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(iconvOneWay, gbkToUtf8, "GBK", "UTF-8", gbkSample)->Name("Iconv/GbkToUtf8")->Unit(benchmark::kMillisecond);
 

@@ -186,7 +186,7 @@ TEST_P(CodecPaths, EveryCodePointRoundTrips) {
     EXPECT_TRUE(Cp936ToUtf8(decoded->text, decoded->kept, GetParam()) == all);
 }
 
-INSTANTIATE_TEST_SUITE_P(, CodecPaths, ::testing::Values(CodecPath::Sse2, CodecPath::Avx2),
+INSTANTIATE_TEST_SUITE_P(, CodecPaths, ::testing::Values(CodecPath::Sse2, CodecPath::Avx2, CodecPath::Avx512),
                          [](const auto& info) { return std::string(CodecPathName(info.param)); });
 
 }  // namespace

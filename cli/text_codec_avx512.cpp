@@ -1,0 +1,236 @@
+#include "text_codec_x86.h"
+
+#if MOXELU_CODEC_X86
+
+#include <immintrin.h>
+
+namespace moxelu::cli {
+
+// Both loops take a window of up to 64 bytes at a time, whatever its mix of
+// ASCII and longer characters: masks say where each character starts, the
+// starts are packed into lanes, one lane a character, and the output bytes
+// are packed out of those lanes. A window ends before the first character
+// that the one-at-a-time steps must take, and that step takes it.
+
+#define MOXELU_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+namespace {
+
+alignas(64) constexpr unsigned char kIota[64] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+
+constexpr uint64_t kEven = 0x5555555555555555;
+constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAA;
+
+MOXELU_AVX512 inline __m512i iota() { return _mm512_load_si512(kIota); }
+
+// The bits below `count`, which may be 64.
+MOXELU_AVX512 inline uint64_t below(uint64_t count) { return _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(count)); }
+
+// The bytes of the window that lie inside the input; those past it read as 0.
+MOXELU_AVX512 inline uint64_t insideOf(const unsigned char* in, const unsigned char* end) {
+    const auto left = static_cast<uint64_t>(end - in);
+    return left >= 64 ? ~uint64_t{0} : below(left);
+}
+
+// Packs the bytes of two-byte lanes that `low` and `high` keep (bit k: lane
+// k's first or second byte) to `out`, 64 bytes written; returns how many kept.
+MOXELU_AVX512 inline unsigned putLanes(char* out, __m512i lanes, uint64_t low, uint64_t high) {
+    const uint64_t keep = _pdep_u64(low, kEven) | _pdep_u64(high, kOdd);
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, lanes));
+    return static_cast<unsigned>(_mm_popcnt_u64(keep));
+}
+
+// Sixteen characters of a decoding window, lanes 16 * group on: each
+// character's code page 936 bytes as they go out, the code's two bytes
+// swapped into a 16-bit lane for a three-byte one, its own byte for ASCII.
+// Sets the lanes whose code is 0 (no character of the code page) in `missing`.
+template <unsigned group>
+MOXELU_AVX512 inline __m256i decodeLanes(__m512i b0, __m512i b1, __m512i b2, uint64_t threeByte,
+                                         const uint16_t* codes, uint64_t& missing) {
+    const auto leads = static_cast<__mmask16>(threeByte >> 16 * group);
+    const __m512i first = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b0, group));
+    if (leads == 0) return _mm512_cvtepi32_epi16(first);
+    const __m512i second = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b1, group));
+    const __m512i third = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b2, group));
+    const __m512i six = _mm512_set1_epi32(0x3F);
+    const __m512i cp = _mm512_or_si512(
+        _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(first, _mm512_set1_epi32(0x0F)), 12),
+                        _mm512_slli_epi32(_mm512_and_si512(second, six), 6)),
+        _mm512_and_si512(third, six));
+    // A four-byte read at each code point: the table has room after its last.
+    const __m512i code = _mm512_and_si512(
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), leads, cp, codes, 2), _mm512_set1_epi32(0xFFFF));
+    missing |= uint64_t{_mm512_mask_cmpeq_epi32_mask(leads, code, _mm512_setzero_si512())} << 16 * group;
+    const __m512i swapped = _mm512_or_si512(_mm512_srli_epi32(code, 8),
+                                            _mm512_slli_epi32(_mm512_and_si512(code, _mm512_set1_epi32(0xFF)), 8));
+    return _mm512_cvtepi32_epi16(_mm512_mask_blend_epi32(leads, first, swapped));
+}
+
+// The whole characters of ASCII and three-byte UTF-8 at s.in, in a window
+// of 64 bytes `v` (`inside` marks those inside the input), up to the first
+// that is anything else, is cut by the window's end, or maps to no code:
+// written at s.out. Returns how many bytes it took.
+MOXELU_AVX512 inline unsigned decodeWindow(DecodeScan& s, __m512i v, uint64_t inside, const uint16_t* codes) {
+    const uint64_t high = _mm512_movepi8_mask(v);
+    const uint64_t leads =
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(char(0xF0))), _mm512_set1_epi8(char(0xE0)));
+    const uint64_t continuations =
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(char(0xC0))), _mm512_set1_epi8(char(0x80)));
+    const uint64_t follows = leads << 1 | leads << 2;
+    // Any other byte from 0x80 up, a lead not followed by two continuations,
+    // or the input's end.
+    const uint64_t stops = (high & ~leads & ~follows) | (follows & ~continuations) | ~inside;
+    const uint64_t valid = below(_tzcnt_u64(stops));
+    const uint64_t cutLeads = leads & valid & ~(valid >> 2);
+    uint64_t taken = _tzcnt_u64(stops | cutLeads);
+    const uint64_t starts = (~high | leads) & below(taken);
+    if (starts == 0) return 0;
+
+    // Each character's first three bytes in lanes of its own.
+    const __m512i at = _mm512_maskz_compress_epi8(starts, iota());
+    const __m512i one = _mm512_set1_epi8(1);
+    const __m512i b0 = _mm512_permutexvar_epi8(at, v);
+    const __m512i b1 = _mm512_permutexvar_epi8(_mm512_add_epi8(at, one), v);
+    const __m512i b2 = _mm512_permutexvar_epi8(_mm512_add_epi8(at, _mm512_add_epi8(one, one)), v);
+    uint64_t count = _mm_popcnt_u64(starts);
+    const uint64_t threeByte = _mm512_movepi8_mask(b0) & below(count);
+    // Overlong forms (E0 80-9F) and surrogates (ED A0-BF) go to the plain steps for their error.
+    const __m512i a0 = _mm512_set1_epi8(char(0xA0));
+    uint64_t missing =
+        (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(char(0xE0))) & _mm512_cmplt_epu8_mask(b1, a0)) |
+        (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(char(0xED))) & _mm512_cmpge_epu8_mask(b1, a0));
+
+    const __m256i g0 = decodeLanes<0>(b0, b1, b2, threeByte, codes, missing);
+    const __m256i g1 = count > 16 ? decodeLanes<1>(b0, b1, b2, threeByte, codes, missing) : _mm256_setzero_si256();
+    __m512i upper = _mm512_setzero_si512();
+    if (count > 32) {
+        const __m256i g2 = decodeLanes<2>(b0, b1, b2, threeByte, codes, missing);
+        const __m256i g3 = count > 48 ? decodeLanes<3>(b0, b1, b2, threeByte, codes, missing) : _mm256_setzero_si256();
+        upper = _mm512_inserti64x4(_mm512_castsi256_si512(g2), g3, 1);
+    }
+    missing &= below(count);
+    if (missing != 0) {
+        count = _tzcnt_u64(missing);
+        taken = _tzcnt_u64(_pdep_u64(missing & -missing, starts));
+        if (count == 0) return 0;
+    }
+    const uint64_t live = below(count);
+    s.out += putLanes(s.out, _mm512_inserti64x4(_mm512_castsi256_si512(g0), g1, 1), live, threeByte & live);
+    if (count > 32) s.out += putLanes(s.out, upper, live >> 32, (threeByte & live) >> 32);
+    s.in += taken;
+    return static_cast<unsigned>(taken);
+}
+
+// Sixteen two-byte characters of an encoding window, lanes 16 * group on:
+// each one's UTF-8 bytes and their count from the table. Sets the lanes
+// whose entry is 0 (a placeholder) in `missing`.
+template <unsigned group>
+MOXELU_AVX512 inline __m512i utf8Lanes(__m512i leadBytes, __m512i trailBytes, unsigned count, const uint32_t* utf8,
+                                       uint32_t& missing) {
+    const auto lanes = static_cast<__mmask16>(below(count) >> 16 * group);
+    const __m512i code =
+        _mm512_or_si512(_mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(leadBytes, group)), 8),
+                        _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(trailBytes, group)));
+    const __m512i bytes = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, code, utf8, 4);
+    missing |= uint32_t{_mm512_mask_cmpeq_epi32_mask(lanes, bytes, _mm512_setzero_si512())} << 16 * group;
+    return bytes;
+}
+
+// The whole characters of code page 936 at s.in, in a window of 64 bytes
+// `v`, up to the first whose second byte is below 0x80 or outside, or whose
+// code is a placeholder: written at s.out as UTF-8. Returns how many bytes
+// it took.
+MOXELU_AVX512 inline unsigned encodeWindow(EncodeScan& s, __m512i v, uint64_t inside, const uint32_t* utf8) {
+    const uint64_t high = _mm512_movepi8_mask(v);
+    // In a run of bytes from 0x80 up that begins at a character, first and
+    // second bytes alternate: the runs that begin at odd places are found by
+    // adding a carry at their start, which clears them.
+    const uint64_t runStarts = high & ~(high << 1);
+    const uint64_t oddRuns = high & ~(high + (runStarts & kOdd));
+    uint64_t leads = (high & ~oddRuns & kEven) | (oddRuns & kOdd);
+    uint64_t taken = _tzcnt_u64((leads & ~(high >> 1)) | ~inside);
+    leads &= below(taken);
+
+    // Each two-byte character's UTF-8 from the table, a lane each.
+    const unsigned count = static_cast<unsigned>(_mm_popcnt_u64(leads));
+    const __m512i leadBytes = _mm512_maskz_compress_epi8(leads, v);
+    const __m512i trailBytes = _mm512_maskz_compress_epi8(leads << 1, v);
+    uint32_t missing = 0;
+    const __m512i bytes[2] = {
+        utf8Lanes<0>(leadBytes, trailBytes, count, utf8, missing),
+        count > 16 ? utf8Lanes<1>(leadBytes, trailBytes, count, utf8, missing) : _mm512_setzero_si512()};
+    if (missing != 0) {
+        taken = _tzcnt_u64(_pdep_u64(missing & -missing, leads));
+        leads &= below(taken);
+    }
+    if (taken == 0) return 0;
+
+    // Two output bytes for each input byte: ASCII its own in the first; a
+    // first byte the character's first two UTF-8 bytes, its second byte the
+    // third. Each place says which of the gathered bytes it takes.
+    const uint64_t ascii = ~high & below(taken);
+    const uint64_t trails = leads << 1;
+    const __m512i index = _mm512_slli_epi16(_mm512_maskz_expand_epi8(leads, iota()), 2);  // 4 * the lane
+    const __m512i before = _mm512_add_epi8(iota(), _mm512_set1_epi8(-1));
+    const __m512i from = _mm512_mask_blend_epi8(
+        trails, index, _mm512_add_epi8(_mm512_permutexvar_epi8(before, index), _mm512_set1_epi8(2)));
+    const __m512i lengths =
+        _mm512_permutex2var_epi8(bytes[0], _mm512_add_epi8(index, _mm512_set1_epi8(3)), bytes[1]);
+    const uint64_t two = _mm512_cmpge_epu8_mask(lengths, _mm512_set1_epi8(2)) & leads;
+    const uint64_t three = _mm512_cmpge_epu8_mask(lengths, _mm512_set1_epi8(3)) & leads;
+    const uint64_t firstOut = ascii | leads | three << 1;
+
+    const __m512i pairOf = _mm512_and_si512(_mm512_srli_epi16(iota(), 1), _mm512_set1_epi8(0x7F));
+    const __m512i side = _mm512_and_si512(iota(), _mm512_set1_epi8(1));
+    for (unsigned half = 0; half < 2 && 32 * half < taken; ++half) {
+        const __m512i place = _mm512_add_epi8(pairOf, _mm512_set1_epi8(static_cast<char>(32 * half)));
+        const __m512i gathered = _mm512_permutex2var_epi8(
+            bytes[0], _mm512_add_epi8(_mm512_permutexvar_epi8(place, from), side), bytes[1]);
+        const __m512i out = _mm512_mask_blend_epi8(_pdep_u64(ascii >> 32 * half, kEven), gathered,
+                                                   _mm512_permutexvar_epi8(place, v));
+        s.out += putLanes(s.out, out, firstOut >> 32 * half, two >> 32 * half);
+    }
+    s.in += taken;
+    return static_cast<unsigned>(taken);
+}
+
+}  // namespace
+
+MOXELU_AVX512 void DecodeAvx512(DecodeScan& scan, const uint16_t* codes) {
+    DecodeScan s = scan;
+    while (s.in < s.end) {
+        const uint64_t inside = insideOf(s.in, s.end);
+        const __m512i v = _mm512_maskz_loadu_epi8(inside, s.in);
+        if (~inside == 0 && _mm512_movepi8_mask(v) == 0) {
+            _mm512_storeu_si512(s.out, v);
+            s.in += 64;
+            s.out += 64;
+            continue;
+        }
+        if (decodeWindow(s, v, inside, codes) == 0 && decodeOne(s, codes) != Step::Done) break;
+    }
+    scan = s;
+}
+
+MOXELU_AVX512 void EncodeAvx512(EncodeScan& scan, const uint32_t* utf8) {
+    EncodeScan s = scan;
+    while (s.in < s.end) {
+        const uint64_t inside = insideOf(s.in, s.end);
+        const __m512i v = _mm512_maskz_loadu_epi8(inside, s.in);
+        if (~inside == 0 && _mm512_movepi8_mask(v) == 0) {
+            _mm512_storeu_si512(s.out, v);
+            s.in += 64;
+            s.out += 64;
+            continue;
+        }
+        if (encodeWindow(s, v, inside, utf8) == 0) encodeOne(s, utf8);
+    }
+    scan = s;
+}
+
+}  // namespace moxelu::cli
+
+#endif
