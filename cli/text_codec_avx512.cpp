@@ -43,36 +43,53 @@ MOXELU_AVX512 inline unsigned putLanes(char* out, __m512i lanes, uint64_t low, u
     return static_cast<unsigned>(_mm_popcnt_u64(keep));
 }
 
-// Sixteen characters of a decoding window, lanes 16 * group on: each
-// character's code page 936 bytes as they go out, the code's two bytes
-// swapped into a 16-bit lane for a three-byte one, its own byte for ASCII.
-// Sets the lanes whose code is 0 (no character of the code page) in `missing`.
-template <unsigned group>
-MOXELU_AVX512 inline __m256i decodeLanes(__m512i b0, __m512i b1, __m512i b2, uint64_t threeByte,
-                                         const uint16_t* codes, uint64_t& missing) {
-    const auto leads = static_cast<__mmask16>(threeByte >> 16 * group);
-    const __m512i first = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b0, group));
-    if (leads == 0) return _mm512_cvtepi32_epi16(first);
-    const __m512i second = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b1, group));
-    const __m512i third = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b2, group));
-    const __m512i six = _mm512_set1_epi32(0x3F);
+// Which byte of two code page 936 codes, gathered in 32-bit lanes, goes
+// where when their low 16 bits are packed with the first and second bytes
+// swapped: the lead goes out first.
+alignas(64) constexpr unsigned char kSwappedCodes[64] = {
+    1,  0,  5,  4,  9,  8,  13, 12, 17, 16, 21, 20, 25, 24, 29, 28, 33,  32,  37,  36,  41,  40,
+    45, 44, 49, 48, 53, 52, 57, 56, 61, 60, 65, 64, 69, 68, 73, 72, 77, 76, 81,  80,  85,  84,
+    89, 88, 93, 92, 97, 96, 101, 100, 105, 104, 109, 108, 113, 112, 117, 116, 121, 120, 125, 124};
+
+// Thirty-two characters of a decoding window, lanes 32 * half on, `at`
+// holding where each begins: each one's code page 936 bytes as they go out,
+// in a 16-bit lane, the code's bytes for a three-byte one (lanes set in
+// `threeByte`), its own byte for ASCII. Sets the lanes whose code is 0 (no
+// character of the code page), an overlong form or a surrogate in `missing`.
+template <unsigned half>
+MOXELU_AVX512 inline __m512i decodeLanes(__m512i v, __m512i at, uint64_t threeByte, const uint16_t* codes,
+                                         uint64_t& missing) {
+    const auto leads = static_cast<__mmask32>(threeByte >> 32 * half);
+    const __m512i start = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(at, half));
+    const __m512i firstTwo = _mm512_permutexvar_epi8(
+        _mm512_or_si512(start, _mm512_slli_epi16(_mm512_add_epi16(start, _mm512_set1_epi16(1)), 8)), v);
+    if (leads == 0) return firstTwo;
+    const __m512i third = _mm512_permutexvar_epi8(_mm512_add_epi16(start, _mm512_set1_epi16(2)), v);
     const __m512i cp = _mm512_or_si512(
-        _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(first, _mm512_set1_epi32(0x0F)), 12),
-                        _mm512_slli_epi32(_mm512_and_si512(second, six), 6)),
-        _mm512_and_si512(third, six));
+        _mm512_or_si512(_mm512_slli_epi16(firstTwo, 12), _mm512_and_si512(_mm512_srli_epi16(firstTwo, 2), _mm512_set1_epi16(0x0FC0))),
+        _mm512_and_si512(third, _mm512_set1_epi16(0x3F)));
+    const __mmask32 bad =
+        _mm512_mask_cmplt_epu16_mask(leads, cp, _mm512_set1_epi16(0x800)) |
+        _mm512_mask_cmpeq_epi16_mask(leads, _mm512_and_si512(cp, _mm512_set1_epi16(short(0xF800))), _mm512_set1_epi16(short(0xD800)));
     // A four-byte read at each code point: the table has room after its last.
-    const __m512i code = _mm512_and_si512(
-        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), leads, cp, codes, 2), _mm512_set1_epi32(0xFFFF));
-    missing |= uint64_t{_mm512_mask_cmpeq_epi32_mask(leads, code, _mm512_setzero_si512())} << 16 * group;
-    const __m512i swapped = _mm512_or_si512(_mm512_srli_epi32(code, 8),
-                                            _mm512_slli_epi32(_mm512_and_si512(code, _mm512_set1_epi32(0xFF)), 8));
-    return _mm512_cvtepi32_epi16(_mm512_mask_blend_epi32(leads, first, swapped));
+    const __m512i low = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), static_cast<__mmask16>(leads),
+                                                    _mm512_cvtepu16_epi32(_mm512_castsi512_si256(cp)), codes, 2);
+    const __m512i high = leads >> 16 == 0 ? _mm512_setzero_si512()
+        : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), static_cast<__mmask16>(leads >> 16),
+                                      _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(cp, 1)), codes, 2);
+    const __m512i code = _mm512_permutex2var_epi8(low, _mm512_load_si512(kSwappedCodes), high);
+    missing |= uint64_t{bad | _mm512_mask_testn_epi16_mask(leads, code, code)} << 32 * half;
+    return _mm512_mask_blend_epi16(leads, firstTwo, code);
 }
 
-// The whole characters of ASCII and three-byte UTF-8 at s.in, in a window
-// of 64 bytes `v` (`inside` marks those inside the input), up to the first
-// that is anything else, is cut by the window's end, or maps to no code:
-// written at s.out. Returns how many bytes it took.
+// Takes the whole characters of ASCII and three-byte UTF-8 at s.in, in a
+// window of 64 bytes `v` (`inside` marks those inside the input), up to the
+// first that is anything else or is cut by the window's end: writes them at
+// s.out. Returns where the first of them that maps to no code (or is an
+// overlong form or a surrogate) begins, 0 when there is nothing to take, and
+// 64 when all went well. Where the scan moves on depends on the bytes alone,
+// not on the table, so the next window need not wait for this one's gathers:
+// the caller takes the scan back in the rare other case.
 MOXELU_AVX512 inline unsigned decodeWindow(DecodeScan& s, __m512i v, uint64_t inside, const uint16_t* codes) {
     const uint64_t high = _mm512_movepi8_mask(v);
     const uint64_t leads =
@@ -85,43 +102,22 @@ MOXELU_AVX512 inline unsigned decodeWindow(DecodeScan& s, __m512i v, uint64_t in
     const uint64_t stops = (high & ~leads & ~follows) | (follows & ~continuations) | ~inside;
     const uint64_t valid = below(_tzcnt_u64(stops));
     const uint64_t cutLeads = leads & valid & ~(valid >> 2);
-    uint64_t taken = _tzcnt_u64(stops | cutLeads);
+    const uint64_t taken = _tzcnt_u64(stops | cutLeads);
     const uint64_t starts = (~high | leads) & below(taken);
     if (starts == 0) return 0;
+    const uint64_t count = _mm_popcnt_u64(starts);
+    const uint64_t threeByte = _pext_u64(leads, starts);
 
-    // Each character's first three bytes in lanes of its own.
+    // Where each character begins, a lane each.
     const __m512i at = _mm512_maskz_compress_epi8(starts, iota());
-    const __m512i one = _mm512_set1_epi8(1);
-    const __m512i b0 = _mm512_permutexvar_epi8(at, v);
-    const __m512i b1 = _mm512_permutexvar_epi8(_mm512_add_epi8(at, one), v);
-    const __m512i b2 = _mm512_permutexvar_epi8(_mm512_add_epi8(at, _mm512_add_epi8(one, one)), v);
-    uint64_t count = _mm_popcnt_u64(starts);
-    const uint64_t threeByte = _mm512_movepi8_mask(b0) & below(count);
-    // Overlong forms (E0 80-9F) and surrogates (ED A0-BF) go to the plain steps for their error.
-    const __m512i a0 = _mm512_set1_epi8(char(0xA0));
-    uint64_t missing =
-        (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(char(0xE0))) & _mm512_cmplt_epu8_mask(b1, a0)) |
-        (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(char(0xED))) & _mm512_cmpge_epu8_mask(b1, a0));
-
-    const __m256i g0 = decodeLanes<0>(b0, b1, b2, threeByte, codes, missing);
-    const __m256i g1 = count > 16 ? decodeLanes<1>(b0, b1, b2, threeByte, codes, missing) : _mm256_setzero_si256();
-    __m512i upper = _mm512_setzero_si512();
-    if (count > 32) {
-        const __m256i g2 = decodeLanes<2>(b0, b1, b2, threeByte, codes, missing);
-        const __m256i g3 = count > 48 ? decodeLanes<3>(b0, b1, b2, threeByte, codes, missing) : _mm256_setzero_si256();
-        upper = _mm512_inserti64x4(_mm512_castsi256_si512(g2), g3, 1);
-    }
-    missing &= below(count);
-    if (missing != 0) {
-        count = _tzcnt_u64(missing);
-        taken = _tzcnt_u64(_pdep_u64(missing & -missing, starts));
-        if (count == 0) return 0;
-    }
-    const uint64_t live = below(count);
-    s.out += putLanes(s.out, _mm512_inserti64x4(_mm512_castsi256_si512(g0), g1, 1), live, threeByte & live);
-    if (count > 32) s.out += putLanes(s.out, upper, live >> 32, (threeByte & live) >> 32);
+    uint64_t missing = 0;
+    s.out += putLanes(s.out, decodeLanes<0>(v, at, threeByte, codes, missing), below(count), threeByte);
+    if (count > 32)
+        s.out += putLanes(s.out, decodeLanes<1>(v, at, threeByte, codes, missing), below(count) >> 32,
+                          threeByte >> 32);
     s.in += taken;
-    return static_cast<unsigned>(taken);
+    missing &= below(count);
+    return missing == 0 ? 64 : static_cast<unsigned>(_tzcnt_u64(_pdep_u64(missing & -missing, starts)));
 }
 
 // Sixteen two-byte characters of an encoding window, lanes 16 * group on:
@@ -139,10 +135,11 @@ MOXELU_AVX512 inline __m512i utf8Lanes(__m512i leadBytes, __m512i trailBytes, un
     return bytes;
 }
 
-// The whole characters of code page 936 at s.in, in a window of 64 bytes
-// `v`, up to the first whose second byte is below 0x80 or outside, or whose
-// code is a placeholder: written at s.out as UTF-8. Returns how many bytes
-// it took.
+// Takes the whole characters of code page 936 at s.in, in a window of 64
+// bytes `v`, up to the first whose second byte is below 0x80 or outside:
+// writes them at s.out as UTF-8. Returns where the first of them whose code
+// is a placeholder begins, 0 when there is nothing to take, and 64 when all
+// went well; as in decoding, the caller takes the scan back in the other case.
 MOXELU_AVX512 inline unsigned encodeWindow(EncodeScan& s, __m512i v, uint64_t inside, const uint32_t* utf8) {
     const uint64_t high = _mm512_movepi8_mask(v);
     // In a run of bytes from 0x80 up that begins at a character, first and
@@ -151,7 +148,8 @@ MOXELU_AVX512 inline unsigned encodeWindow(EncodeScan& s, __m512i v, uint64_t in
     const uint64_t runStarts = high & ~(high << 1);
     const uint64_t oddRuns = high & ~(high + (runStarts & kOdd));
     uint64_t leads = (high & ~oddRuns & kEven) | (oddRuns & kOdd);
-    uint64_t taken = _tzcnt_u64((leads & ~(high >> 1)) | ~inside);
+    const uint64_t taken = _tzcnt_u64((leads & ~(high >> 1)) | ~inside);
+    if (taken == 0) return 0;
     leads &= below(taken);
 
     // Each two-byte character's UTF-8 from the table, a lane each.
@@ -162,11 +160,6 @@ MOXELU_AVX512 inline unsigned encodeWindow(EncodeScan& s, __m512i v, uint64_t in
     const __m512i bytes[2] = {
         utf8Lanes<0>(leadBytes, trailBytes, count, utf8, missing),
         count > 16 ? utf8Lanes<1>(leadBytes, trailBytes, count, utf8, missing) : _mm512_setzero_si512()};
-    if (missing != 0) {
-        taken = _tzcnt_u64(_pdep_u64(missing & -missing, leads));
-        leads &= below(taken);
-    }
-    if (taken == 0) return 0;
 
     // Two output bytes for each input byte: ASCII its own in the first; a
     // first byte the character's first two UTF-8 bytes, its second byte the
@@ -194,7 +187,7 @@ MOXELU_AVX512 inline unsigned encodeWindow(EncodeScan& s, __m512i v, uint64_t in
         s.out += putLanes(s.out, out, firstOut >> 32 * half, two >> 32 * half);
     }
     s.in += taken;
-    return static_cast<unsigned>(taken);
+    return missing == 0 ? 64 : static_cast<unsigned>(_tzcnt_u64(_pdep_u64(missing & -missing, leads)));
 }
 
 }  // namespace
@@ -210,7 +203,15 @@ MOXELU_AVX512 void DecodeAvx512(DecodeScan& scan, const uint16_t* codes) {
             s.out += 64;
             continue;
         }
-        if (decodeWindow(s, v, inside, codes) == 0 && decodeOne(s, codes) != Step::Done) break;
+        const unsigned char* const in = s.in;
+        char* const out = s.out;
+        const unsigned missing = decodeWindow(s, v, inside, codes);
+        if (missing == 64) continue;
+        // Again up to the character that the plain step must take.
+        s.in = in;
+        s.out = out;
+        if (missing != 0) decodeWindow(s, v, inside & below(missing), codes);
+        if (decodeOne(s, codes) != Step::Done) break;
     }
     scan = s;
 }
@@ -226,7 +227,14 @@ MOXELU_AVX512 void EncodeAvx512(EncodeScan& scan, const uint32_t* utf8) {
             s.out += 64;
             continue;
         }
-        if (encodeWindow(s, v, inside, utf8) == 0) encodeOne(s, utf8);
+        const unsigned char* const in = s.in;
+        char* const out = s.out;
+        const unsigned missing = encodeWindow(s, v, inside, utf8);
+        if (missing == 64) continue;
+        s.in = in;
+        s.out = out;
+        if (missing != 0) encodeWindow(s, v, inside & below(missing), utf8);
+        encodeOne(s, utf8);
     }
     scan = s;
 }
