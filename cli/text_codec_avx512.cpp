@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace moxelu::cli {
 
 // Both loops take a window of up to 64 bytes at a time, whatever its mix of
@@ -51,20 +53,20 @@ alignas(64) constexpr unsigned char kSwappedCodes[64] = {
     45, 44, 49, 48, 53, 52, 57, 56, 61, 60, 65, 64, 69, 68, 73, 72, 77, 76, 81,  80,  85,  84,
     89, 88, 93, 92, 97, 96, 101, 100, 105, 104, 109, 108, 113, 112, 117, 116, 121, 120, 125, 124};
 
-// Thirty-two characters of a decoding window, lanes 32 * half on, `at`
-// holding where each begins: each one's code page 936 bytes as they go out,
+// Thirty-two characters of a decoding window `v`, followed by `next`, lanes
+// 32 * half on, `at` holding where each begins: each one's code page 936 bytes as they go out,
 // in a 16-bit lane, the code's bytes for a three-byte one (lanes set in
 // `threeByte`), its own byte for ASCII. Sets the lanes whose code is 0 (no
 // character of the code page), an overlong form or a surrogate in `missing`.
 template <unsigned half>
-MOXELU_AVX512 inline __m512i decodeLanes(__m512i v, __m512i at, uint64_t threeByte, const uint16_t* codes,
-                                         uint64_t& missing) {
+MOXELU_AVX512 inline __m512i decodeLanes(__m512i v, __m512i next, __m512i at, uint64_t threeByte,
+                                         const uint16_t* codes, uint64_t& missing) {
     const auto leads = static_cast<__mmask32>(threeByte >> 32 * half);
     const __m512i start = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(at, half));
-    const __m512i firstTwo = _mm512_permutexvar_epi8(
-        _mm512_or_si512(start, _mm512_slli_epi16(_mm512_add_epi16(start, _mm512_set1_epi16(1)), 8)), v);
+    const __m512i firstTwo = _mm512_permutex2var_epi8(
+        v, _mm512_or_si512(start, _mm512_slli_epi16(_mm512_add_epi16(start, _mm512_set1_epi16(1)), 8)), next);
     if (leads == 0) return firstTwo;
-    const __m512i third = _mm512_permutexvar_epi8(_mm512_add_epi16(start, _mm512_set1_epi16(2)), v);
+    const __m512i third = _mm512_permutex2var_epi8(v, _mm512_add_epi16(start, _mm512_set1_epi16(2)), next);
     const __m512i cp = _mm512_or_si512(
         _mm512_or_si512(_mm512_slli_epi16(firstTwo, 12), _mm512_and_si512(_mm512_srli_epi16(firstTwo, 2), _mm512_set1_epi16(0x0FC0))),
         _mm512_and_si512(third, _mm512_set1_epi16(0x3F)));
@@ -111,13 +113,59 @@ MOXELU_AVX512 inline unsigned decodeWindow(DecodeScan& s, __m512i v, uint64_t in
     // Where each character begins, a lane each.
     const __m512i at = _mm512_maskz_compress_epi8(starts, iota());
     uint64_t missing = 0;
-    s.out += putLanes(s.out, decodeLanes<0>(v, at, threeByte, codes, missing), below(count), threeByte);
+    s.out += putLanes(s.out, decodeLanes<0>(v, v, at, threeByte, codes, missing), below(count), threeByte);
     if (count > 32)
-        s.out += putLanes(s.out, decodeLanes<1>(v, at, threeByte, codes, missing), below(count) >> 32,
+        s.out += putLanes(s.out, decodeLanes<1>(v, v, at, threeByte, codes, missing), below(count) >> 32,
                           threeByte >> 32);
     s.in += taken;
     missing &= below(count);
     return missing == 0 ? 64 : static_cast<unsigned>(_tzcnt_u64(_pdep_u64(missing & -missing, starts)));
+}
+
+// Blocks of 64 bytes one after another, from s.in (a character start) on
+// while 128 bytes are left: a block takes every character that begins in
+// it, one that runs past its end included, and the next block passes over
+// that character's continuation bytes. As no block waits to learn where the
+// one before it ended, several are under way at once. Stops at a block that
+// holds anything else (other UTF-8 lengths, a fault, a character without a
+// code), with s.in at the character start where it begins.
+MOXELU_AVX512 inline void decodeBlocks(DecodeScan& s, const uint16_t* codes) {
+    const unsigned char* at = s.in;
+    uint64_t passed = 0;  // continuation bytes at `at` of the last block's last character
+    while (s.end - at >= 128) {
+        const __m512i v = _mm512_loadu_si512(at);
+        const uint64_t high = _mm512_movepi8_mask(v);
+        if (high == 0) {
+            _mm512_storeu_si512(s.out, v);
+            s.out += 64;
+            at += 64;
+            continue;
+        }
+        const __m512i next = _mm512_loadu_si512(at + 64);
+        const __m512i lead = _mm512_set1_epi8(char(0xE0)), continuation = _mm512_set1_epi8(char(0x80));
+        const uint64_t leads = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(char(0xF0))), lead);
+        const __m512i top = _mm512_set1_epi8(char(0xC0));
+        const uint64_t continuations = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, top), continuation);
+        const uint64_t nextContinuations = _mm512_cmpeq_epi8_mask(_mm512_and_si512(next, top), continuation);
+        const uint64_t follows = leads << 1 | leads << 2 | passed;
+        const uint64_t followsPast = leads >> 62 | leads >> 63;  // in the next block
+        if (((high & ~leads & ~follows) | (follows & ~continuations) | (followsPast & ~nextContinuations)) != 0) break;
+        const uint64_t starts = ~high | leads;
+        const uint64_t count = _mm_popcnt_u64(starts);
+        const uint64_t threeByte = _pext_u64(leads, starts);
+        const __m512i from = _mm512_maskz_compress_epi8(starts, iota());
+        uint64_t missing = 0;
+        char* out = s.out;
+        out += putLanes(out, decodeLanes<0>(v, next, from, threeByte, codes, missing), below(count), threeByte);
+        if (count > 32)
+            out += putLanes(out, decodeLanes<1>(v, next, from, threeByte, codes, missing), below(count) >> 32,
+                            threeByte >> 32);
+        if ((missing & below(count)) != 0) break;
+        s.out = out;
+        passed = followsPast;
+        at += 64;
+    }
+    s.in = at + _mm_popcnt_u64(passed);
 }
 
 // Sixteen two-byte characters of an encoding window, lanes 16 * group on:
@@ -135,6 +183,46 @@ MOXELU_AVX512 inline __m512i utf8Lanes(__m512i leadBytes, __m512i trailBytes, un
     return bytes;
 }
 
+// Writes the characters of a window `v` at `out` as UTF-8, the two-byte ones
+// beginning at `leads` (their second bytes inside the window), ASCII at
+// `ascii`: a lane a character for the table's entries, then two output bytes
+// for each input byte, ASCII its own in the first, a first byte the first
+// two UTF-8 bytes, its second byte the third. Returns how many it wrote;
+// sets the characters whose entry is 0 (a placeholder) in `missing`.
+MOXELU_AVX512 inline unsigned encodeLanes(char* out, __m512i v, uint64_t leads, uint64_t ascii, const uint32_t* utf8,
+                                          uint32_t& missing) {
+    const unsigned count = static_cast<unsigned>(_mm_popcnt_u64(leads));
+    const __m512i leadBytes = _mm512_maskz_compress_epi8(leads, v);
+    const __m512i trailBytes = _mm512_maskz_compress_epi8(leads << 1, v);
+    const __m512i bytes[2] = {
+        utf8Lanes<0>(leadBytes, trailBytes, count, utf8, missing),
+        count > 16 ? utf8Lanes<1>(leadBytes, trailBytes, count, utf8, missing) : _mm512_setzero_si512()};
+
+    // Each place says which of the gathered bytes it takes.
+    const __m512i index = _mm512_slli_epi16(_mm512_maskz_expand_epi8(leads, iota()), 2);  // 4 * the lane
+    const __m512i before = _mm512_add_epi8(iota(), _mm512_set1_epi8(-1));
+    const __m512i from = _mm512_mask_blend_epi8(
+        leads << 1, index, _mm512_add_epi8(_mm512_permutexvar_epi8(before, index), _mm512_set1_epi8(2)));
+    const __m512i lengths =
+        _mm512_permutex2var_epi8(bytes[0], _mm512_add_epi8(index, _mm512_set1_epi8(3)), bytes[1]);
+    const uint64_t two = _mm512_cmpge_epu8_mask(lengths, _mm512_set1_epi8(2)) & leads;
+    const uint64_t three = _mm512_cmpge_epu8_mask(lengths, _mm512_set1_epi8(3)) & leads;
+    const uint64_t firstOut = ascii | leads | three << 1;
+
+    const __m512i pairOf = _mm512_and_si512(_mm512_srli_epi16(iota(), 1), _mm512_set1_epi8(0x7F));
+    const __m512i side = _mm512_and_si512(iota(), _mm512_set1_epi8(1));
+    unsigned written = 0;
+    for (unsigned half = 0; half < 2 && (firstOut >> 32 * half) != 0; ++half) {
+        const __m512i place = _mm512_add_epi8(pairOf, _mm512_set1_epi8(static_cast<char>(32 * half)));
+        const __m512i gathered = _mm512_permutex2var_epi8(
+            bytes[0], _mm512_add_epi8(_mm512_permutexvar_epi8(place, from), side), bytes[1]);
+        const __m512i lanes = _mm512_mask_blend_epi8(_pdep_u64(ascii >> 32 * half, kEven), gathered,
+                                                     _mm512_permutexvar_epi8(place, v));
+        written += putLanes(out + written, lanes, firstOut >> 32 * half, two >> 32 * half);
+    }
+    return written;
+}
+
 // Takes the whole characters of code page 936 at s.in, in a window of 64
 // bytes `v`, up to the first whose second byte is below 0x80 or outside:
 // writes them at s.out as UTF-8. Returns where the first of them whose code
@@ -147,47 +235,55 @@ MOXELU_AVX512 inline unsigned encodeWindow(EncodeScan& s, __m512i v, uint64_t in
     // adding a carry at their start, which clears them.
     const uint64_t runStarts = high & ~(high << 1);
     const uint64_t oddRuns = high & ~(high + (runStarts & kOdd));
-    uint64_t leads = (high & ~oddRuns & kEven) | (oddRuns & kOdd);
-    const uint64_t taken = _tzcnt_u64((leads & ~(high >> 1)) | ~inside);
+    const uint64_t allLeads = (high & ~oddRuns & kEven) | (oddRuns & kOdd);
+    const uint64_t taken = _tzcnt_u64((allLeads & ~(high >> 1)) | ~inside);
     if (taken == 0) return 0;
-    leads &= below(taken);
-
-    // Each two-byte character's UTF-8 from the table, a lane each.
-    const unsigned count = static_cast<unsigned>(_mm_popcnt_u64(leads));
-    const __m512i leadBytes = _mm512_maskz_compress_epi8(leads, v);
-    const __m512i trailBytes = _mm512_maskz_compress_epi8(leads << 1, v);
+    const uint64_t leads = allLeads & below(taken);
     uint32_t missing = 0;
-    const __m512i bytes[2] = {
-        utf8Lanes<0>(leadBytes, trailBytes, count, utf8, missing),
-        count > 16 ? utf8Lanes<1>(leadBytes, trailBytes, count, utf8, missing) : _mm512_setzero_si512()};
-
-    // Two output bytes for each input byte: ASCII its own in the first; a
-    // first byte the character's first two UTF-8 bytes, its second byte the
-    // third. Each place says which of the gathered bytes it takes.
-    const uint64_t ascii = ~high & below(taken);
-    const uint64_t trails = leads << 1;
-    const __m512i index = _mm512_slli_epi16(_mm512_maskz_expand_epi8(leads, iota()), 2);  // 4 * the lane
-    const __m512i before = _mm512_add_epi8(iota(), _mm512_set1_epi8(-1));
-    const __m512i from = _mm512_mask_blend_epi8(
-        trails, index, _mm512_add_epi8(_mm512_permutexvar_epi8(before, index), _mm512_set1_epi8(2)));
-    const __m512i lengths =
-        _mm512_permutex2var_epi8(bytes[0], _mm512_add_epi8(index, _mm512_set1_epi8(3)), bytes[1]);
-    const uint64_t two = _mm512_cmpge_epu8_mask(lengths, _mm512_set1_epi8(2)) & leads;
-    const uint64_t three = _mm512_cmpge_epu8_mask(lengths, _mm512_set1_epi8(3)) & leads;
-    const uint64_t firstOut = ascii | leads | three << 1;
-
-    const __m512i pairOf = _mm512_and_si512(_mm512_srli_epi16(iota(), 1), _mm512_set1_epi8(0x7F));
-    const __m512i side = _mm512_and_si512(iota(), _mm512_set1_epi8(1));
-    for (unsigned half = 0; half < 2 && 32 * half < taken; ++half) {
-        const __m512i place = _mm512_add_epi8(pairOf, _mm512_set1_epi8(static_cast<char>(32 * half)));
-        const __m512i gathered = _mm512_permutex2var_epi8(
-            bytes[0], _mm512_add_epi8(_mm512_permutexvar_epi8(place, from), side), bytes[1]);
-        const __m512i out = _mm512_mask_blend_epi8(_pdep_u64(ascii >> 32 * half, kEven), gathered,
-                                                   _mm512_permutexvar_epi8(place, v));
-        s.out += putLanes(s.out, out, firstOut >> 32 * half, two >> 32 * half);
-    }
+    s.out += encodeLanes(s.out, v, leads, ~high & below(taken), utf8, missing);
     s.in += taken;
     return missing == 0 ? 64 : static_cast<unsigned>(_tzcnt_u64(_pdep_u64(missing & -missing, leads)));
+}
+
+// Blocks of 64 bytes one after another, from s.in (a character start) on
+// while 65 bytes are left, as in decoding: a block takes every character
+// that begins in it, a two-byte one at its end by itself, and the next block
+// passes over that one's second byte. Where a second byte is below 0x80
+// ('ー' is A9 60), the run of bytes from 0x80 up ends with its first byte
+// and the next run begins at a character. Stops at a block with a
+// placeholder, with s.in at the character start where it begins.
+MOXELU_AVX512 inline void encodeBlocks(EncodeScan& s, const uint32_t* utf8) {
+    const unsigned char* at = s.in;
+    uint64_t passed = 0;  // 1 when `at` holds the second byte of the last block's last character
+    while (s.end - at >= 65) {
+        const __m512i v = _mm512_loadu_si512(at);
+        const uint64_t bytesHigh = _mm512_movepi8_mask(v);
+        if ((bytesHigh | passed) == 0) {
+            _mm512_storeu_si512(s.out, v);
+            s.out += 64;
+            at += 64;
+            continue;
+        }
+        const uint64_t high = bytesHigh & ~passed;
+        const uint64_t runStarts = high & ~(high << 1);
+        const uint64_t oddRuns = high & ~(high + (runStarts & kOdd));
+        const uint64_t allLeads = (high & ~oddRuns & kEven) | (oddRuns & kOdd);
+        const uint64_t leads = allLeads & ~(uint64_t{1} << 63);
+        const uint64_t ascii = ~bytesHigh & ~(leads << 1) & ~passed;
+        uint32_t missing = 0;
+        char* out = s.out;
+        out += encodeLanes(out, v, leads, ascii, utf8, missing);
+        // The character whose second byte is in the next block.
+        const uint64_t last = allLeads >> 63;
+        const uint32_t edge = utf8[static_cast<unsigned>(at[63]) << 8 | at[64]];
+        std::memcpy(out, &edge, 4);
+        out += last ? edge >> 24 : 0;
+        if (missing != 0 || (last && edge == 0)) break;
+        s.out = out;
+        passed = last;
+        at += 64;
+    }
+    s.in = at + passed;
 }
 
 }  // namespace
@@ -195,6 +291,8 @@ MOXELU_AVX512 inline unsigned encodeWindow(EncodeScan& s, __m512i v, uint64_t in
 MOXELU_AVX512 void DecodeAvx512(DecodeScan& scan, const uint16_t* codes) {
     DecodeScan s = scan;
     while (s.in < s.end) {
+        decodeBlocks(s, codes);
+        if (s.in == s.end) break;
         const uint64_t inside = insideOf(s.in, s.end);
         const __m512i v = _mm512_maskz_loadu_epi8(inside, s.in);
         if (~inside == 0 && _mm512_movepi8_mask(v) == 0) {
@@ -219,6 +317,8 @@ MOXELU_AVX512 void DecodeAvx512(DecodeScan& scan, const uint16_t* codes) {
 MOXELU_AVX512 void EncodeAvx512(EncodeScan& scan, const uint32_t* utf8) {
     EncodeScan s = scan;
     while (s.in < s.end) {
+        encodeBlocks(s, utf8);
+        if (s.in == s.end) break;
         const uint64_t inside = insideOf(s.in, s.end);
         const __m512i v = _mm512_maskz_loadu_epi8(inside, s.in);
         if (~inside == 0 && _mm512_movepi8_mask(v) == 0) {
