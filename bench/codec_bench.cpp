@@ -1,5 +1,7 @@
 // The converter's UTF-8 <-> code page 936 codec on 16 MiB of kana-rich text
-// (24 MB in UTF-8), each path, against iconv over the same bytes.
+// (24 MB in UTF-8), each path, against iconv over the same bytes; and the
+// encoding of that text's romaji, mostly ASCII with a two-byte character
+// every few bytes, as the converter writes it.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -7,6 +9,8 @@
 #include <string>
 
 #include "cp936_map.h"
+#include "kana_tables.h"
+#include "reading.h"
 #include "sample_text.h"
 #include "text_codec.h"
 
@@ -29,6 +33,14 @@ const std::string& utf8Sample() {
     return text;
 }
 
+const std::string& romajiSample() {
+    static const std::string text = [] {
+        moxelu::BuildKanaTables();
+        return moxelu::ConvertToRomaji(gbkSample());
+    }();
+    return text;
+}
+
 void decode(benchmark::State& state, cli::CodecPath path) {
     if (!cli::CodecPathRuns(path)) return state.SkipWithError("the processor lacks the instructions");
     const std::string& in = utf8Sample();
@@ -41,9 +53,9 @@ void decode(benchmark::State& state, cli::CodecPath path) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 
-void encode(benchmark::State& state, cli::CodecPath path) {
+void encode(benchmark::State& state, cli::CodecPath path, const std::string& (*sample)()) {
     if (!cli::CodecPathRuns(path)) return state.SkipWithError("the processor lacks the instructions");
-    const std::string& in = gbkSample();
+    const std::string& in = sample();
     utf8Sample();
     std::string out;
     for (auto _ : state) {
@@ -76,9 +88,14 @@ void iconvOneWay(benchmark::State& state, const char* from, const char* to, cons
 BENCHMARK_CAPTURE(decode, plain, cli::CodecPath::Plain)->Name("Decode/Plain")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, sse2, cli::CodecPath::Sse2)->Name("Decode/Sse2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, avx2, cli::CodecPath::Avx2)->Name("Decode/Avx2")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(encode, plain, cli::CodecPath::Plain)->Name("Encode/Plain")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(encode, sse2, cli::CodecPath::Sse2)->Name("Encode/Sse2")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(encode, avx2, cli::CodecPath::Avx2)->Name("Encode/Avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, avx512, cli::CodecPath::Avx512)->Name("Decode/Avx512")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, plain, cli::CodecPath::Plain, gbkSample)->Name("Encode/Plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, sse2, cli::CodecPath::Sse2, gbkSample)->Name("Encode/Sse2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, avx2, cli::CodecPath::Avx2, gbkSample)->Name("Encode/Avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, avx512, cli::CodecPath::Avx512, gbkSample)->Name("Encode/Avx512")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, romajiPlain, cli::CodecPath::Plain, romajiSample)->Name("EncodeRomaji/Plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, romajiAvx2, cli::CodecPath::Avx2, romajiSample)->Name("EncodeRomaji/Avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode, romajiAvx512, cli::CodecPath::Avx512, romajiSample)->Name("EncodeRomaji/Avx512")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(iconvOneWay, utf8ToGbk, "UTF-8", "GBK", utf8Sample)->Name("Iconv/Utf8ToGbk")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(iconvOneWay, gbkToUtf8, "GBK", "UTF-8", gbkSample)->Name("Iconv/GbkToUtf8")->Unit(benchmark::kMillisecond);
 

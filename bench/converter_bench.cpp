@@ -75,7 +75,9 @@ BENCHMARK_CAPTURE(converter, strip, "strip")->Name("Process/Strip")->UseManualTi
     BENCHMARK_CAPTURE(converterUtf8, mode##Plain, #mode, "plain")                                                  \
         ->Name("Process/Utf8" Mode "Plain")->UseManualTime()->Unit(benchmark::kMillisecond);                    \
     BENCHMARK_CAPTURE(converterUtf8, mode##Avx2, #mode, "avx2")                                                    \
-        ->Name("Process/Utf8" Mode "Avx2")->UseManualTime()->Unit(benchmark::kMillisecond)
+        ->Name("Process/Utf8" Mode "Avx2")->UseManualTime()->Unit(benchmark::kMillisecond);                     \
+    BENCHMARK_CAPTURE(converterUtf8, mode##Avx512, #mode, "avx512")                                                \
+        ->Name("Process/Utf8" Mode "Avx512")->UseManualTime()->Unit(benchmark::kMillisecond)
 MOXELU_UTF8_BENCHMARKS(romaji, "Romaji");
 MOXELU_UTF8_BENCHMARKS(strip, "Strip");
 BENCHMARK_CAPTURE(converterUtf8, homophones, "homophones", "")->Name("Process/Utf8Homophones")->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -111,7 +111,7 @@ std::expected<void, std::string> convert(const Input& input, const Options& opti
 CodecPath codecPath() {
     const char* named = std::getenv("MOXELU_CODEC");
     if (named)
-        for (CodecPath path : {CodecPath::Plain, CodecPath::Sse2, CodecPath::Avx2})
+        for (CodecPath path : {CodecPath::Plain, CodecPath::Sse2, CodecPath::Avx2, CodecPath::Avx512})
             if (std::strcmp(named, CodecPathName(path)) == 0 && CodecPathRuns(path)) return path;
     return BestCodecPath();
 }

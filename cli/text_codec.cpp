@@ -45,6 +45,7 @@ Utf8Decoded DecodeUtf8(std::string_view utf8, bool atEnd, bool keepAll, CodecPat
         const uint16_t* codes = Cp936CodeTable();
         switch (path) {
 #if MOXELU_CODEC_X86
+            case CodecPath::Avx512: DecodeAvx512(s, codes); break;
             case CodecPath::Avx2: DecodeAvx2(s, codes); break;
             case CodecPath::Sse2: DecodeSse2(s, codes); break;
 #endif
@@ -67,6 +68,7 @@ void EncodeCp936(std::string_view text, std::string_view kept, size_t& keptAt, C
         const uint32_t* utf8 = Cp936Utf8Table();
         switch (path) {
 #if MOXELU_CODEC_X86
+            case CodecPath::Avx512: EncodeAvx512(s, utf8); break;
             case CodecPath::Avx2: EncodeAvx2(s, utf8); break;
             case CodecPath::Sse2: EncodeSse2(s, utf8); break;
 #endif

@@ -23,6 +23,10 @@ void EncodeSse2(EncodeScan& s, const uint32_t* utf8);
 // encoding.
 void DecodeAvx2(DecodeScan& s, const uint16_t* codes);
 void EncodeAvx2(EncodeScan& s, const uint32_t* utf8);
+// Windows of 64 bytes of any mix of ASCII and the characters above, packed
+// by masks with no branch per run (text_codec_avx512_*.cpp).
+void DecodeAvx512(DecodeScan& s, const uint16_t* codes);
+void EncodeAvx512(EncodeScan& s, const uint32_t* utf8);
 
 }  // namespace moxelu::cli
 #endif

@@ -186,7 +186,7 @@ std::string wholeUtf8(std::string_view input, cli::Mode mode) {
 void checkPaths(const std::string& input) {
     const auto plain = cli::Utf8ToCp936(input, cli::CodecPath::Plain);
     const std::string plainBack = cli::Cp936ToUtf8(input, "", cli::CodecPath::Plain);
-    for (cli::CodecPath path : {cli::CodecPath::Sse2, cli::CodecPath::Avx2}) {
+    for (cli::CodecPath path : {cli::CodecPath::Sse2, cli::CodecPath::Avx2, cli::CodecPath::Avx512}) {
         if (!cli::CodecPathRuns(path)) continue;
         const auto got = cli::Utf8ToCp936(input, path);
         if (got.has_value() != plain.has_value() ||

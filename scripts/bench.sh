@@ -64,7 +64,7 @@ print("vs read+write: times a process that only reads and writes the file (dd, 1
 toGbk = runs["Process/IconvUtf8ToGbk"]
 print(f"\n{'same text in UTF-8, median':<30}{'ms':>8}{'vs gbk':>10}{'vs iconv':>10}")
 for mode in ("Romaji", "Strip", "Homophones"):
-    for path in ("", "Plain", "Avx2"):
+    for path in ("", "Plain", "Avx2", "Avx512"):
         name = f"Process/Utf8{mode}{path}"
         if name not in runs: continue
         t = runs[name]

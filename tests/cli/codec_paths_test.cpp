@@ -186,7 +186,82 @@ TEST_P(CodecPaths, EveryCodePointRoundTrips) {
     EXPECT_TRUE(Cp936ToUtf8(decoded->text, decoded->kept, GetParam()) == all);
 }
 
-INSTANTIATE_TEST_SUITE_P(, CodecPaths, ::testing::Values(CodecPath::Sse2, CodecPath::Avx2),
+// Long enough for several 64-byte windows and blocks of the wide paths, with
+// ASCII among the kana so that characters begin at every place of a window
+// (each unit is 17 bytes).
+const std::string kMixedUtf8 = repeated("かa汉bcア\r\n。", 12);
+// The same in code page 936, with 'ー' (A9 60, a second byte below 0x80)
+// beside runs of two-byte characters of odd and even length (21 bytes).
+const std::string kMixedCp936 = repeated("\xA4\xAB" "a" "\xBA\xBA" "bc" "\xA5\xA2\xA9\x60" "\r\n" "\xA1\xA3\xA9\x60\xA9\x60", 10);
+
+// The places where a character begins in UTF-8 or code page 936 text.
+std::vector<size_t> characterStarts(const std::string& text, bool utf8) {
+    std::vector<size_t> starts;
+    for (size_t at = 0; at <= text.size();) {
+        starts.push_back(at);
+        const auto c = static_cast<unsigned char>(at < text.size() ? text[at] : 0);
+        at += c < 0x80 ? 1 : !utf8 ? 2 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    return starts;
+}
+
+// Whatever a window or block must leave to the one-at-a-time steps, at
+// every place of one, in a text that the wide steps would otherwise take.
+TEST_P(CodecPaths, DecodeWindowsLikeThePlainPath) {
+    for (size_t shift = 0; shift < 64; ++shift)
+        expectSameDecoding("mixed text after " + std::to_string(shift) + " ASCII",
+                           repeated("a", shift) + kMixedUtf8, GetParam());
+    const std::pair<std::string, std::string> inserts[] = {
+        {"kana that the code page lacks (ゔ)", "ゔ"},
+        {"no character of the code page (〜)", "〜"},
+        {"overlong", "\xE0\x9F\xBF"},
+        {"surrogate", "\xED\xA0\x80"},
+        {"two bytes (é)", "\xC3\xA9"},
+        {"four bytes (😀)", "😀"},
+        {"stray continuation", "\x80"},
+        {"byte that never occurs", "\xFF"},
+        {"lead without its last byte", "\xE3\x81"},
+    };
+    for (const auto& [name, insert] : inserts)
+        for (size_t at : characterStarts(kMixedUtf8, true))
+            expectSameDecoding(name + " at " + std::to_string(at),
+                               kMixedUtf8.substr(0, at) + insert + kMixedUtf8.substr(at), GetParam());
+}
+
+// The text cut at every length, so that a first byte comes last at every
+// place of a window too, with placeholders for the kept characters.
+void expectSameEncoding(const std::string& name, const std::string& text, CodecPath path) {
+    const std::string kept = repeated("ゔ😀", 20);
+    for (size_t length = 0; length <= text.size(); ++length) {
+        const std::string_view cut = std::string_view(text).substr(0, length);
+        size_t plainAt = 0, gotAt = 0;
+        std::string plain, got;
+        EncodeCp936(cut, kept, plainAt, CodecPath::Plain, plain);
+        EncodeCp936(cut, kept, gotAt, path, got);
+        ASSERT_EQ(got, plain) << name << " cut at " << length << "\n got " << hex(got) << "\n expected " << hex(plain);
+        ASSERT_EQ(gotAt, plainAt) << name << " cut at " << length;
+    }
+}
+
+TEST_P(CodecPaths, EncodeWindowsLikeThePlainPath) {
+    for (size_t shift = 0; shift < 64; ++shift)
+        expectSameEncoding("mixed text after " + std::to_string(shift) + " ASCII",
+                           repeated("a", shift) + kMixedCp936, GetParam());
+    const std::pair<std::string, std::string> inserts[] = {
+        {"kana placeholder", "\xA4\x01"},
+        {"placeholder", "\xA3\x01"},
+        {"'ー'", "\xA9\x60"},
+        {"no character of the code page", "\xFF\xFF"},
+        {"two bytes in UTF-8 (°)", "\xA1\xE3"},
+        {"a first byte that makes runs odd", "\xA4"},
+    };
+    for (const auto& [name, insert] : inserts)
+        for (size_t at : characterStarts(kMixedCp936, false))
+            expectSameEncoding(name + " at " + std::to_string(at),
+                               kMixedCp936.substr(0, at) + insert + kMixedCp936.substr(at), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(, CodecPaths, ::testing::Values(CodecPath::Sse2, CodecPath::Avx2, CodecPath::Avx512),
                          [](const auto& info) { return std::string(CodecPathName(info.param)); });
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(StreamConverterTest, PiecesAndBlocksOfEverySizeGiveTheWholeTextsBytes) {
 TEST_F(StreamConverterTest, LongTextsThroughEveryCodecPath) {
     std::string input;
     for (int i = 0; i < 3000; ++i) input += i % 7 == 0 ? "きゃきゃ  \n　か" : "にほんごちょっと漢字 (abc)\r\n";
-    for (CodecPath codec : {CodecPath::Plain, CodecPath::Sse2, CodecPath::Avx2}) {
+    for (CodecPath codec : {CodecPath::Plain, CodecPath::Sse2, CodecPath::Avx2, CodecPath::Avx512}) {
         if (!CodecPathRuns(codec)) continue;
         for (Mode mode : {Mode::Romaji, Mode::Homophones, Mode::Strip}) {
             SCOPED_TRACE(std::string(CodecPathName(codec)) + " mode " + std::to_string(static_cast<int>(mode)));

@@ -10,10 +10,17 @@ every fault's text is looked for, on every processor: a fault whose text no
 longer occurs exactly once stops the run with a message naming the fault and
 its file, so that a change to the code cannot quietly retire a fault. Faults
 in the wide steps (and in the AVX2 codec) are then planted only where the
-processor has their instructions. Usage: tests/reference/planted_faults.py"""
+processor has their instructions.
+
+Usage: tests/reference/planted_faults.py [--codec]
+  --codec  only the codec and stream faults, whose tests build much faster"""
 import pathlib, shutil, subprocess, sys, tempfile
 
 root = pathlib.Path(__file__).resolve().parents[2]
+if set(sys.argv[1:]) - {"--codec"}:
+    print(__doc__)
+    sys.exit(0 if set(sys.argv[1:]) & {"-h", "--help"} else 2)
+codec_only = "--codec" in sys.argv[1:]
 
 muts = [
     ("line-start space kept", "conversion/reading.cpp",
@@ -105,7 +112,8 @@ muts = [
 ]
 
 # The converter's codec and streaming, caught by its tests against the plain
-# path and the whole text's conversion. AVX2 faults count only where it runs.
+# path and the whole text's conversion. AVX2 and AVX-512 faults count only
+# where those run.
 codec_muts = [
     ("codec, avx2: a run takes a lane whose second byte is no continuation", "cli/text_codec_x86.cpp",
      "_mm256_set1_epi32(0xC0C0F0)),\n                                    _mm256_set1_epi32(0x8080E0));",
@@ -121,6 +129,19 @@ codec_muts = [
      "_mm256_cmpgt_epi32(_mm256_set1_epi32(4), _mm256_srli_epi32(bytes, 24))"),
     ("codec, avx2: a run of eight moves on as if fewer were taken", "cli/text_codec_x86.cpp",
      "        s.in += 8 * inBytes;", "        s.in += 7 * inBytes;"),
+    ("codec, avx512: a block or window takes an overlong three-byte form", "cli/text_codec_avx512_decode.cpp",
+     "_mm512_mask_cmplt_epu16_mask(leads, cp, _mm512_set1_epi16(0x800))",
+     "_mm512_mask_cmplt_epu16_mask(leads, cp, _mm512_set1_epi16(0x80))"),
+    ("codec, avx512: a decoding block takes a character that the code page lacks", "cli/text_codec_avx512_decode.cpp",
+     "        if ((missing & below(count)) != 0) break;\n", ""),
+    ("codec, avx512: an encoding block takes a placeholder", "cli/text_codec_avx512_encode.cpp",
+     "if (missing != 0 || (last && edge == 0)) break;", "if (last && edge == 0) break;"),
+    ("codec, avx512: a block pairs the bytes of runs that begin at odd places as if at even ones",
+     "cli/text_codec_avx512_encode.cpp",
+     "        const uint64_t oddRuns = high & ~(high + (runStarts & kOdd));",
+     "        const uint64_t oddRuns = high & ~(high + (runStarts & kEven));"),
+    ("codec, avx512: a block's last character taken without its bytes in the next block checked",
+     "cli/text_codec_avx512_decode.cpp", " | (followsPast & ~nextContinuations)", ""),
     ("codec: a sequence cut at a piece's end taken as truncated", "cli/codec_steps.h",
      "if (!s.atEnd) return Step::NeedMore;", ""),
     ("codec: overlong three-byte sequences accepted by the fast step", "cli/codec_steps.h",
@@ -178,7 +199,7 @@ with tempfile.TemporaryDirectory() as tmp:
     build = work / "build"
     run("cmake", "-S", str(work), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release", check=True)
     missed = 0
-    for name, path, old, new in muts:
+    for name, path, old, new in [] if codec_only else muts:
         if name.startswith("wide:") and not wide:
             print(f"{name}: not planted, this processor has no wide steps (its text was found)")
             continue
@@ -202,6 +223,7 @@ with tempfile.TemporaryDirectory() as tmp:
         missed += tests.returncode == 0
 
     avx2 = "avx2" in flags
+    avx512 = {"avx512f", "avx512bw", "avx512vl", "avx512vbmi", "avx512_vbmi2", "bmi1", "bmi2"} <= flags
     for part in ["cli", "tests/cli"]:
         shutil.copytree(root / part, work / part)
     (work / "CMakeLists.txt").write_text(
@@ -210,6 +232,9 @@ with tempfile.TemporaryDirectory() as tmp:
     for name, path, old, new in codec_muts:
         if "avx2" in name and not avx2:
             print(f"{name}: skipped, this processor has no AVX2")
+            continue
+        if "avx512" in name and not avx512:
+            print(f"{name}: skipped, this processor has no AVX-512 VBMI and VBMI2")
             continue
         source = work / path
         original = source.read_text()
