@@ -201,7 +201,7 @@ struct PartChecked {
 // where that is unsure, by the codec.
 PartChecked checkPart(std::string_view input, size_t from, size_t to, CodecPath codec) {
     const std::string_view part = input.substr(from, to - from);
-    if (const QuickCheck quick = QuickCheckUtf8(part); quick.sound) return {std::nullopt, std::nullopt, quick.cr};
+    if (const QuickCheck quick = QuickCheckUtf8(part, codec); quick.sound) return {std::nullopt, std::nullopt, quick.cr};
     Checker checker(Encoding::Utf8, codec, from);
     // A sequence cut short at the part's end is cut short in the whole input
     // too, as the next part begins with a character.

@@ -1,5 +1,6 @@
 #include "utf8_check.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -15,6 +16,7 @@ namespace moxelu::cli {
 namespace {
 
 #define MOXELU_AVX2 __attribute__((target("avx2")))
+#define MOXELU_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2")))
 
 // What a pair of neighbouring bytes can get wrong, one bit each. Three table
 // lookups, by the first byte's high and low nibble and the second byte's
@@ -30,31 +32,47 @@ constexpr uint8_t kTooLarge1000 = 1 << 6;  // F5..FF 80..8F
 constexpr uint8_t kOverlong4 = 1 << 6;     // F0 80..8F
 constexpr uint8_t kTwoConts = 1 << 7;      // a continuation after a continuation
 constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+constexpr uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
 
-MOXELU_AVX2 inline __m256i table16(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
-                                   uint8_t a6, uint8_t a7, uint8_t a8, uint8_t a9, uint8_t a10, uint8_t a11,
-                                   uint8_t a12, uint8_t a13, uint8_t a14, uint8_t a15) {
-    const __m128i t = _mm_setr_epi8(static_cast<char>(a0), static_cast<char>(a1), static_cast<char>(a2),
-                                    static_cast<char>(a3), static_cast<char>(a4), static_cast<char>(a5),
-                                    static_cast<char>(a6), static_cast<char>(a7), static_cast<char>(a8),
-                                    static_cast<char>(a9), static_cast<char>(a10), static_cast<char>(a11),
-                                    static_cast<char>(a12), static_cast<char>(a13), static_cast<char>(a14),
-                                    static_cast<char>(a15));
-    return _mm256_broadcastsi128_si256(t);
+alignas(16) constexpr uint8_t kByte1High[16] = {
+    kTooLong,  kTooLong,  kTooLong,  kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,  // ASCII
+    kTwoConts, kTwoConts, kTwoConts, kTwoConts,                                        // continuation
+    kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+alignas(16) constexpr uint8_t kByte1Low[16] = {
+    kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge,
+    kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge};
+alignas(16) constexpr uint8_t kByte2High[16] = {
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,  // ASCII
+    kCont | kOverlong3 | kTooLarge1000 | kOverlong4, kCont | kOverlong3 | kTooLarge,       // 80..9F
+    kCont | kSurrogate | kTooLarge, kCont | kSurrogate | kTooLarge,                        // A0..BF
+    kTooShort, kTooShort, kTooShort, kTooShort};
+// A third byte is due after E0 and up, a fourth after F0 and up: what takes
+// these down to 0x80 sets the top bit exactly where one is.
+constexpr char kThirdFrom = static_cast<char>(0xE0 - 0x80), kFourthFrom = static_cast<char>(0xF0 - 0x80);
+// The most that each of the last three bytes of a block can be, the block
+// not leaving a sequence open.
+constexpr uint8_t kLastThree[3] = {0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+
+// Thirty-two bytes at a time.
+
+MOXELU_AVX2 inline __m256i table256(const uint8_t (&t)[16]) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t)));
 }
 
 MOXELU_AVX2 inline __m256i highNibble(__m256i v) {
     return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
 }
 
-// The vector of the bytes `n` places before each byte of `in`, the bytes
-// before `in` being those of `before`.
+// The bytes `n` places before each byte of `in`, those before `in` being
+// the last of `before`.
 template <int n>
 MOXELU_AVX2 inline __m256i previous(__m256i in, __m256i before) {
     return _mm256_alignr_epi8(in, _mm256_permute2x128_si256(before, in, 0x21), 16 - n);
 }
 
-struct Faults {
+struct Faults256 {
     __m256i found;
     __m256i unfinished;  // a sequence the last block left open
     __m256i before;      // the last block
@@ -62,58 +80,36 @@ struct Faults {
     __m256i crs;
 };
 
-MOXELU_AVX2 inline void checkBlock(Faults& f, __m256i in) {
-    const __m256i prev1 = previous<1>(in, f.before);
-    const __m256i byte1High = _mm256_shuffle_epi8(
-        table16(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts,
-                kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
-                kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
-        highNibble(prev1));
-    constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
-    const __m256i byte1Low = _mm256_shuffle_epi8(
-        table16(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
-                kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
-                kLarge | kSurrogate, kLarge, kLarge),
-        _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
-    constexpr uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
-    const __m256i byte2High = _mm256_shuffle_epi8(
-        table16(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-                kCont | kOverlong3 | kTooLarge1000 | kOverlong4, kCont | kOverlong3 | kTooLarge,
-                kCont | kSurrogate | kTooLarge, kCont | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort,
-                kTooShort),
-        highNibble(in));
-    const __m256i special = _mm256_and_si256(_mm256_and_si256(byte1High, byte1Low), byte2High);
-    // The third and fourth bytes of a sequence must be continuations, and
-    // are where two continuations in a row are right.
-    const __m256i third = _mm256_subs_epu8(previous<2>(in, f.before), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-    const __m256i fourth = _mm256_subs_epu8(previous<3>(in, f.before), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-    const __m256i due = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
-    f.found = _mm256_or_si256(f.found, _mm256_xor_si256(due, special));
-    // Bytes at the end that begin a sequence longer than what is left.
-    const __m256i last = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
-                                          static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
-    f.unfinished = _mm256_subs_epu8(in, last);
-    f.before = in;
-}
-
-MOXELU_AVX2 inline void take(Faults& f, __m256i v) {
-    f.zeros = _mm256_or_si256(f.zeros, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
-    f.crs = _mm256_or_si256(f.crs, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')));
-    if (_mm256_movemask_epi8(v) == 0) {
+MOXELU_AVX2 inline void take(Faults256& f, __m256i in) {
+    f.zeros = _mm256_or_si256(f.zeros, _mm256_cmpeq_epi8(in, _mm256_setzero_si256()));
+    f.crs = _mm256_or_si256(f.crs, _mm256_cmpeq_epi8(in, _mm256_set1_epi8('\r')));
+    if (_mm256_movemask_epi8(in) == 0) {
         // ASCII: only a sequence left open before it is wrong here.
         f.found = _mm256_or_si256(f.found, f.unfinished);
         f.unfinished = _mm256_setzero_si256();
-        f.before = v;
+        f.before = in;
         return;
     }
-    checkBlock(f, v);
+    const __m256i prev1 = previous<1>(in, f.before);
+    const __m256i special = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(table256(kByte1High), highNibble(prev1)),
+                         _mm256_shuffle_epi8(table256(kByte1Low), _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+        _mm256_shuffle_epi8(table256(kByte2High), highNibble(in)));
+    const __m256i third = _mm256_subs_epu8(previous<2>(in, f.before), _mm256_set1_epi8(kThirdFrom));
+    const __m256i fourth = _mm256_subs_epu8(previous<3>(in, f.before), _mm256_set1_epi8(kFourthFrom));
+    const __m256i due = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    f.found = _mm256_or_si256(f.found, _mm256_xor_si256(due, special));
+    alignas(32) uint8_t last[32];
+    std::memset(last, 0xFF, sizeof last);
+    std::memcpy(last + 29, kLastThree, 3);
+    f.unfinished = _mm256_subs_epu8(in, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+    f.before = in;
 }
 
 MOXELU_AVX2 QuickCheck quickCheckAvx2(std::string_view utf8) {
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = in + utf8.size();
-    Faults f;
+    Faults256 f;
     f.found = f.unfinished = f.before = f.zeros = f.crs = _mm256_setzero_si256();
     for (; end - in >= 32; in += 32) take(f, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
     if (in < end) {
@@ -130,14 +126,90 @@ MOXELU_AVX2 QuickCheck quickCheckAvx2(std::string_view utf8) {
     return result;
 }
 
+// Sixty-four bytes at a time: the same checks.
+
+MOXELU_AVX512 inline __m512i table512(const uint8_t (&t)[16]) {
+    const __m512i low = _mm512_zextsi128_si512(_mm_load_si128(reinterpret_cast<const __m128i*>(t)));
+    return _mm512_shuffle_i32x4(low, low, 0);
+}
+
+MOXELU_AVX512 inline __m512i highNibble(__m512i v) {
+    return _mm512_and_si512(_mm512_srli_epi16(v, 4), _mm512_set1_epi8(0x0F));
+}
+
+// Byte i of the pair (before, in) read as one table of 128 is byte i - n
+// of `in`, or of `before` from its end.
+template <int n>
+MOXELU_AVX512 inline __m512i previous(__m512i in, __m512i before) {
+    const __m512i index = _mm512_add_epi8(
+        _mm512_set_epi64(0x3F3E3D3C3B3A3938, 0x3736353433323130, 0x2F2E2D2C2B2A2928, 0x2726252423222120,
+                         0x1F1E1D1C1B1A1918, 0x1716151413121110, 0x0F0E0D0C0B0A0908, 0x0706050403020100),
+        _mm512_set1_epi8(64 - n));
+    return _mm512_permutex2var_epi8(before, index, in);
+}
+
+struct Faults512 {
+    __m512i found;
+    __m512i unfinished;
+    __m512i before;
+    __mmask64 zeros, crs;
+};
+
+MOXELU_AVX512 inline void take(Faults512& f, __m512i in) {
+    f.zeros |= _mm512_cmpeq_epi8_mask(in, _mm512_setzero_si512());
+    f.crs |= _mm512_cmpeq_epi8_mask(in, _mm512_set1_epi8('\r'));
+    if (_mm512_movepi8_mask(in) == 0) {
+        f.found = _mm512_or_si512(f.found, f.unfinished);
+        f.unfinished = _mm512_setzero_si512();
+        f.before = in;
+        return;
+    }
+    const __m512i prev1 = previous<1>(in, f.before);
+    const __m512i special = _mm512_and_si512(
+        _mm512_and_si512(_mm512_shuffle_epi8(table512(kByte1High), highNibble(prev1)),
+                         _mm512_shuffle_epi8(table512(kByte1Low), _mm512_and_si512(prev1, _mm512_set1_epi8(0x0F)))),
+        _mm512_shuffle_epi8(table512(kByte2High), highNibble(in)));
+    const __m512i third = _mm512_subs_epu8(previous<2>(in, f.before), _mm512_set1_epi8(kThirdFrom));
+    const __m512i fourth = _mm512_subs_epu8(previous<3>(in, f.before), _mm512_set1_epi8(kFourthFrom));
+    const __m512i due = _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
+    f.found = _mm512_or_si512(f.found, _mm512_xor_si512(due, special));
+    alignas(64) uint8_t last[64];
+    std::memset(last, 0xFF, sizeof last);
+    std::memcpy(last + 61, kLastThree, 3);
+    f.unfinished = _mm512_subs_epu8(in, _mm512_load_si512(last));
+    f.before = in;
+}
+
+MOXELU_AVX512 QuickCheck quickCheckAvx512(std::string_view utf8) {
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = in + utf8.size();
+    Faults512 f;
+    f.found = f.unfinished = f.before = _mm512_setzero_si512();
+    f.zeros = f.crs = 0;
+    for (; end - in >= 64; in += 64) take(f, _mm512_loadu_si512(in));
+    if (in < end) {
+        // The tail padded with spaces, as above.
+        const __mmask64 tail = _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(end - in));
+        take(f, _mm512_mask_loadu_epi8(_mm512_set1_epi8(' '), tail, in));
+    }
+    f.found = _mm512_or_si512(f.found, f.unfinished);
+    QuickCheck result;
+    result.sound = _mm512_test_epi8_mask(f.found, f.found) == 0 && f.zeros == 0;
+    result.cr = f.crs != 0;
+    return result;
+}
+
 }  // namespace
 #endif
 
-QuickCheck QuickCheckUtf8(std::string_view utf8) {
+QuickCheck QuickCheckUtf8(std::string_view utf8, CodecPath path) {
 #if MOXELU_UTF8_CHECK_X86
-    if (__builtin_cpu_supports("avx2")) return quickCheckAvx2(utf8);
+    if (path == CodecPath::Avx512 && CodecPathRuns(path)) return quickCheckAvx512(utf8);
+    if ((path == CodecPath::Avx512 || path == CodecPath::Avx2) && CodecPathRuns(CodecPath::Avx2))
+        return quickCheckAvx2(utf8);
 #endif
     (void)utf8;
+    (void)path;
     return {};
 }
 

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "codec_path.h"
+
 namespace moxelu::cli {
 
 struct QuickCheck {
@@ -12,7 +14,8 @@ struct QuickCheck {
     bool cr = false;     // a CR among the bytes, where sound
 };
 
-// Needs AVX2; elsewhere it is never sure.
-QuickCheck QuickCheckUtf8(std::string_view utf8);
+// Sixty-four bytes at a time on the AVX-512 path, thirty-two on the AVX2
+// one; on the others it is never sure.
+QuickCheck QuickCheckUtf8(std::string_view utf8, CodecPath path = BestCodecPath());
 
 }  // namespace moxelu::cli

@@ -29,27 +29,37 @@ const std::string kFaults[] = {
 
 const std::string kSound[] = {"a", "\r", "か", "\xC2\xA9", "😀", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF", "\xE0\xA0\x80"};
 
-void expectAgrees(const std::string& input) {
-    const QuickCheck quick = QuickCheckUtf8(input);
+void expectAgrees(const std::string& input, CodecPath path) {
+    const QuickCheck quick = QuickCheckUtf8(input, path);
     const auto checked = CheckInput(input, Encoding::Utf8);
     EXPECT_EQ(quick.sound, checked.has_value()) << hex(input);
     if (quick.sound && checked) EXPECT_EQ(quick.cr, *checked == CrInText::Some) << hex(input);
 }
 
-TEST(QuickCheckUtf8, AgreesWithTheCodecsCheck) {
-    if (!QuickCheckUtf8("a").sound) GTEST_SKIP() << "the processor lacks the instructions";
-    ASSERT_TRUE(LoadCp936Map()) << "iconv does not know CP936";
+class QuickCheckPaths : public ::testing::TestWithParam<CodecPath> {
+protected:
+    void SetUp() override {
+        if (!CodecPathRuns(GetParam())) GTEST_SKIP() << "the processor lacks the instructions";
+        ASSERT_TRUE(LoadCp936Map()) << "iconv does not know CP936";
+    }
+};
+
+TEST_P(QuickCheckPaths, AgreeWithTheCodecsCheck) {
+    const CodecPath path = GetParam();
     for (const std::string& around : {std::string("a"), std::string("か")}) {
         std::string text;
-        while (text.size() < 100) text += around;
+        while (text.size() < 140) text += around;
         for (size_t at = 0; at <= text.size(); at += around.size()) {
-            for (const std::string& fault : kFaults) expectAgrees(text.substr(0, at) + fault + text.substr(at));
-            for (const std::string& sound : kSound) expectAgrees(text.substr(0, at) + sound + text.substr(at));
+            for (const std::string& fault : kFaults) expectAgrees(text.substr(0, at) + fault + text.substr(at), path);
+            for (const std::string& sound : kSound) expectAgrees(text.substr(0, at) + sound + text.substr(at), path);
         }
     }
     // Cut short at the end, at every length of input.
-    for (size_t length = 0; length < 70; ++length)
-        for (const std::string& cut : {"\xE3", "\xE3\x81", "\xF0\x9F\x98", "\xC2"}) expectAgrees(std::string(length, 'a') + cut);
+    for (size_t length = 0; length < 140; ++length)
+        for (const std::string& cut : {"\xE3", "\xE3\x81", "\xF0\x9F\x98", "\xC2"}) expectAgrees(std::string(length, 'a') + cut, path);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, QuickCheckPaths, ::testing::Values(CodecPath::Avx2, CodecPath::Avx512),
+                         [](const auto& info) { return std::string(CodecPathName(info.param)); });
 
 }  // namespace
