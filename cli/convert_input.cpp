@@ -15,6 +15,7 @@
 #include "run_in_order.h"
 #include "text_codec.h"
 #include "utf8_check.h"
+#include "utf8_strip.h"
 
 namespace moxelu::cli {
 
@@ -252,8 +253,13 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
         at = end;
         return part;
     };
+    const bool stripAsItIs = mode == Mode::Strip && Utf8StripExact();
     const std::function<std::string(const Part&)> work = [&](const Part& part) {
         std::string output;
+        if (stripAsItIs) {
+            StripUtf8(part.utf8, output, codec);
+            return output;
+        }
         output.reserve(part.utf8.size() + part.utf8.size() / 2);
         StreamSettings partSettings = settings;
         partSettings.afterLineBreak = part.afterLineBreak;

@@ -167,6 +167,13 @@ codec_muts = [
      "    f.found = _mm512_or_si512(f.found, f.unfinished);\n    QuickCheck result;", "    QuickCheck result;"),
     ("quick check, avx512: the bytes before a block read one place off", "cli/utf8_check.cpp",
      "_mm512_set1_epi8(64 - n));", "_mm512_set1_epi8(63 - n));"),
+    ("strip as it is, avx512: what a kana kept at a block's end takes into the next block dropped",
+     "cli/utf8_strip.cpp", "carried = (kana >> 62 & 1) | (kana >> 63) * 3;", "carried = (kana >> 62 & 1) | (kana >> 63);"),
+    ("strip as it is, avx512: a row's pattern read by the wrong byte", "cli/utf8_strip.cpp",
+     "_mm512_permutexvar_epi8(_mm512_and_si512(second, low6), rowClass)",
+     "_mm512_permutexvar_epi8(_mm512_and_si512(third, low6), rowClass)"),
+    ("strip as it is: a closing parenthesis kept", "cli/utf8_strip.cpp",
+     "o += c != '(' && c != ')';", "o += c != '(';"),
     ("stream: the CRs added to LFs kept", "cli/stream_converter.cpp",
      "std::min(addedCrsTo_ - textAt_, end) : 0;", "0 : 0;"),
 ]

@@ -1,0 +1,177 @@
+#include "utf8_strip.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "cp936_map.h"
+#include "placeholders.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MOXELU_STRIP_X86 1
+#else
+#define MOXELU_STRIP_X86 0
+#endif
+
+namespace moxelu::cli {
+
+namespace {
+
+constexpr unsigned char kHiraganaRow = 0xA4, kKatakanaRow = 0xA5;
+// The kana all lie in U+3000-U+3FFF, whose UTF-8 begins E3.
+constexpr unsigned char kKanaBlockLead = 0xE3;
+
+// The characters that the strip flow keeps, from the code page's tables:
+// one bit for each below U+10000 (none above is a kana); and for the
+// vector path, the same for U+3000-U+3FFF as row classes: a row, by its
+// second byte, has one of at most eight patterns of kept third bytes.
+struct KeptCharacters {
+    std::vector<uint64_t> bits = std::vector<uint64_t>(0x10000 / 64);
+    bool exact = true;      // every kept character comes back from the code page as it went in
+    bool inRows = true;     // all of them in U+3000-U+3FFF, in few enough patterns
+    uint8_t rowClass[64]{};  // by second byte & 0x3F: one bit for the row's pattern, or 0
+    uint8_t keptBy[64]{};    // by third byte & 0x3F: the patterns that keep it
+
+    bool has(char32_t cp) const { return cp < 0x10000 && (bits[cp >> 6] >> (cp & 63) & 1); }
+};
+
+KeptCharacters build() {
+    KeptCharacters k;
+    const uint16_t* codes = Cp936CodeTable();
+    const uint32_t* utf8 = Cp936Utf8Table();
+    uint64_t rows[64]{};
+    for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        const uint16_t code = codes[cp];
+        const unsigned lead = code >> 8;
+        if (code == 0 ? !IsKana(cp) : lead != kHiraganaRow && lead != kKatakanaRow) continue;
+        k.bits[cp >> 6] |= uint64_t{1} << (cp & 63);
+        if (cp < 0x800) k.exact = false;  // the loops take two-byte characters as never kept
+        if ((cp >> 12) == 3) rows[cp >> 6 & 63] |= uint64_t{1} << (cp & 63);
+        else k.inRows = false;
+        if (code == 0) continue;  // kept aside and put back as it came
+        const uint32_t back = utf8[code];
+        const char32_t again = (back & 0x0F) << 12 | (back >> 8 & 0x3F) << 6 | (back >> 16 & 0x3F);
+        if (back >> 24 != 3 || again != cp) k.exact = false;
+    }
+    uint64_t patterns[8];
+    int count = 0;
+    for (int r = 0; r < 64 && k.inRows; ++r) {
+        if (rows[r] == 0) continue;
+        int p = 0;
+        while (p < count && patterns[p] != rows[r]) ++p;
+        if (p == 8) {
+            k.inRows = false;
+            break;
+        }
+        if (p == count) patterns[count++] = rows[r];
+        k.rowClass[r] = static_cast<uint8_t>(1 << p);
+        for (int c = 0; c < 64; ++c)
+            if (rows[r] >> c & 1) k.keptBy[c] |= static_cast<uint8_t>(1 << p);
+    }
+    return k;
+}
+
+const KeptCharacters& keptCharacters() {
+    static const KeptCharacters kept = build();
+    return kept;
+}
+
+// Eight bytes of ASCII with no parenthesis among them.
+bool plainAscii(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    const auto hasZeroByte = [](uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+    return (word & kHigh) == 0 && !hasZeroByte(word ^ ('(' * kOnes)) && !hasZeroByte(word ^ (')' * kOnes));
+}
+
+// A character at a time, from `in` to `end`; returns where the output ends.
+char* stripPlain(const unsigned char* in, const unsigned char* end, char* o, const KeptCharacters& kept) {
+    while (in < end) {
+        if (end - in >= 8) {
+            uint64_t word;
+            std::memcpy(&word, in, 8);
+            if (plainAscii(word)) {
+                std::memcpy(o, &word, 8);
+                in += 8;
+                o += 8;
+                continue;
+            }
+        }
+        const unsigned char c = in[0];
+        if (c < 0x80) {
+            *o = static_cast<char>(c);
+            o += c != '(' && c != ')';
+            in += 1;
+            continue;
+        }
+        if (c >= 0xE0 && c < 0xF0) {
+            const char32_t cp = (c & 0x0Fu) << 12 | (in[1] & 0x3Fu) << 6 | (in[2] & 0x3Fu);
+            std::memcpy(o, in, 3);
+            o += kept.has(cp) ? 3 : 0;
+            in += 3;
+            continue;
+        }
+        // Two and four bytes: none of them is kept.
+        in += c < 0xE0 ? 2 : 4;
+    }
+    return o;
+}
+
+#if MOXELU_STRIP_X86
+// Sixty-four bytes at a time, each kept or dropped by a mask and packed
+// together: ASCII but the parentheses; and the three bytes of a character
+// from E3 on whose row class and third byte agree. Up to 64 bytes are
+// written past the output's end.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt"))) char* stripAvx512(
+    const unsigned char* in, const unsigned char* end, char* o, const KeptCharacters& kept) {
+    const __m512i rowClass = _mm512_loadu_si512(kept.rowClass);
+    const __m512i keptBy = _mm512_loadu_si512(kept.keptBy);
+    const __m512i low6 = _mm512_set1_epi8(0x3F);
+    uint64_t carried = 0;  // bytes of this block that a kept character before it takes
+    while (in < end) {
+        const size_t left = static_cast<size_t>(end - in);
+        const uint64_t valid = left >= 64 ? ~uint64_t{0} : _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(left));
+        const uint64_t valid1 = left >= 65 ? ~uint64_t{0} : _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(left - 1));
+        const uint64_t valid2 = left >= 66 ? ~uint64_t{0} : _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(left - 2));
+        const __m512i bytes = _mm512_maskz_loadu_epi8(valid, in);
+        const __m512i second = _mm512_maskz_loadu_epi8(valid1, in + 1);
+        const __m512i third = _mm512_maskz_loadu_epi8(valid2, in + 2);
+        const uint64_t ascii = ~_mm512_movepi8_mask(bytes) & valid &
+                               ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('(')) &
+                               ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(')'));
+        const uint64_t kana = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(kKanaBlockLead))) &
+                              _mm512_test_epi8_mask(_mm512_permutexvar_epi8(_mm512_and_si512(second, low6), rowClass),
+                                                    _mm512_permutexvar_epi8(_mm512_and_si512(third, low6), keptBy));
+        const uint64_t keep = ascii | kana | kana << 1 | kana << 2 | carried;
+        carried = (kana >> 62 & 1) | (kana >> 63) * 3;
+        _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, bytes));
+        o += std::popcount(keep);
+        in += left >= 64 ? 64 : left;
+    }
+    return o;
+}
+#endif
+
+}  // namespace
+
+bool Utf8StripExact() { return keptCharacters().exact; }
+
+void StripUtf8(std::string_view utf8, std::string& out, CodecPath path) {
+    const KeptCharacters& kept = keptCharacters();
+    const size_t before = out.size();
+    // Nothing grows: every character is kept as it is or dropped.
+    out.resize_and_overwrite(before + utf8.size() + 64, [&](char* const begin, size_t) {
+        const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+        const auto* const end = in + utf8.size();
+#if MOXELU_STRIP_X86
+        if (path == CodecPath::Avx512 && kept.inRows && CodecPathRuns(path))
+            return static_cast<size_t>(stripAvx512(in, end, begin + before, kept) - begin);
+#endif
+        (void)path;
+        return static_cast<size_t>(stripPlain(in, end, begin + before, kept) - begin);
+    });
+}
+
+}  // namespace moxelu::cli
