@@ -64,8 +64,9 @@ bool decodeAll(const std::vector<uint16_t>& codes, std::vector<char32_t>& codePo
 
 }  // namespace
 
-bool LoadCp936Map() {
-    if (!codePointOfCode.empty()) return true;
+namespace {
+
+bool loadOnce() {
     const std::vector<uint16_t> codes = allTwoByteCodes();
     std::vector<char32_t> codePoints;
     if (!decodeAll(codes, codePoints)) return false;
@@ -95,6 +96,14 @@ bool LoadCp936Map() {
     codeOfCodePoint = std::move(toCode);
     utf8OfCode = std::move(toUtf8);
     return true;
+}
+
+}  // namespace
+
+// Once for the whole run, whichever thread asks first; the others wait for it.
+bool LoadCp936Map() {
+    static const bool loaded = loadOnce();
+    return loaded;
 }
 
 char32_t Cp936ToCodePoint(unsigned char lead, unsigned char trail) {

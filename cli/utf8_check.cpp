@@ -78,6 +78,7 @@ struct Faults256 {
     __m256i before;      // the last block
     __m256i zeros;       // zero bytes
     __m256i crs;
+    __m256i lastThree;   // the most each byte may be at a block's end
 };
 
 MOXELU_AVX2 inline void take(Faults256& f, __m256i in) {
@@ -99,10 +100,7 @@ MOXELU_AVX2 inline void take(Faults256& f, __m256i in) {
     const __m256i fourth = _mm256_subs_epu8(previous<3>(in, f.before), _mm256_set1_epi8(kFourthFrom));
     const __m256i due = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
     f.found = _mm256_or_si256(f.found, _mm256_xor_si256(due, special));
-    alignas(32) uint8_t last[32];
-    std::memset(last, 0xFF, sizeof last);
-    std::memcpy(last + 29, kLastThree, 3);
-    f.unfinished = _mm256_subs_epu8(in, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+    f.unfinished = _mm256_subs_epu8(in, f.lastThree);
     f.before = in;
 }
 
@@ -111,6 +109,10 @@ MOXELU_AVX2 QuickCheck quickCheckAvx2(std::string_view utf8) {
     const auto* const end = in + utf8.size();
     Faults256 f;
     f.found = f.unfinished = f.before = f.zeros = f.crs = _mm256_setzero_si256();
+    alignas(32) uint8_t last[32];
+    std::memset(last, 0xFF, sizeof last);
+    std::memcpy(last + 29, kLastThree, 3);
+    f.lastThree = _mm256_load_si256(reinterpret_cast<const __m256i*>(last));
     for (; end - in >= 32; in += 32) take(f, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
     if (in < end) {
         // The tail padded with spaces: ASCII, which no sequence goes on into.
@@ -152,6 +154,7 @@ struct Faults512 {
     __m512i found;
     __m512i unfinished;
     __m512i before;
+    __m512i lastThree;
     __mmask64 zeros, crs;
 };
 
@@ -173,10 +176,7 @@ MOXELU_AVX512 inline void take(Faults512& f, __m512i in) {
     const __m512i fourth = _mm512_subs_epu8(previous<3>(in, f.before), _mm512_set1_epi8(kFourthFrom));
     const __m512i due = _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
     f.found = _mm512_or_si512(f.found, _mm512_xor_si512(due, special));
-    alignas(64) uint8_t last[64];
-    std::memset(last, 0xFF, sizeof last);
-    std::memcpy(last + 61, kLastThree, 3);
-    f.unfinished = _mm512_subs_epu8(in, _mm512_load_si512(last));
+    f.unfinished = _mm512_subs_epu8(in, f.lastThree);
     f.before = in;
 }
 
@@ -185,6 +185,10 @@ MOXELU_AVX512 QuickCheck quickCheckAvx512(std::string_view utf8) {
     const auto* const end = in + utf8.size();
     Faults512 f;
     f.found = f.unfinished = f.before = _mm512_setzero_si512();
+    alignas(64) uint8_t last[64];
+    std::memset(last, 0xFF, sizeof last);
+    std::memcpy(last + 61, kLastThree, 3);
+    f.lastThree = _mm512_load_si512(last);
     f.zeros = f.crs = 0;
     for (; end - in >= 64; in += 64) take(f, _mm512_loadu_si512(in));
     if (in < end) {
