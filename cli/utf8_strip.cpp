@@ -120,6 +120,12 @@ char* stripPlain(const unsigned char* in, const unsigned char* end, char* o, con
 }
 
 #if MOXELU_STRIP_X86
+// Of the 64 bytes from `skip` bytes on, those inside the `left` bytes left.
+__attribute__((target("bmi2"))) inline uint64_t insideFrom(size_t left, size_t skip) {
+    if (left <= skip) return 0;
+    return left - skip >= 64 ? ~uint64_t{0} : _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(left - skip));
+}
+
 // Sixty-four bytes at a time, each kept or dropped by a mask and packed
 // together: ASCII but the parentheses; and the three bytes of a character
 // from E3 on whose row class and third byte agree. Up to 64 bytes are
@@ -132,12 +138,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt"))) c
     uint64_t carried = 0;  // bytes of this block that a kept character before it takes
     while (in < end) {
         const size_t left = static_cast<size_t>(end - in);
-        const uint64_t valid = left >= 64 ? ~uint64_t{0} : _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(left));
-        const uint64_t valid1 = left >= 65 ? ~uint64_t{0} : _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(left - 1));
-        const uint64_t valid2 = left >= 66 ? ~uint64_t{0} : _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(left - 2));
+        const uint64_t valid = insideFrom(left, 0);
         const __m512i bytes = _mm512_maskz_loadu_epi8(valid, in);
-        const __m512i second = _mm512_maskz_loadu_epi8(valid1, in + 1);
-        const __m512i third = _mm512_maskz_loadu_epi8(valid2, in + 2);
+        const __m512i second = _mm512_maskz_loadu_epi8(insideFrom(left, 1), in + 1);
+        const __m512i third = _mm512_maskz_loadu_epi8(insideFrom(left, 2), in + 2);
         const uint64_t ascii = ~_mm512_movepi8_mask(bytes) & valid &
                                ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('(')) &
                                ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(')'));

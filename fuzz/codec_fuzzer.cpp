@@ -3,7 +3,8 @@
 // input back; a character that code page 936 cannot hold survives every mode
 // of the conversion at its place; and whatever the bytes, the output is UTF-8.
 // Every codec path gives the plain path's bytes, and the input streamed in
-// pieces and blocks of sizes the input picks gives the whole text's output.
+// pieces and blocks of sizes the input picks, or held whole, gives the whole
+// text's output.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "stream_converter.h"
 #include "text.h"
 #include "text_codec.h"
+#include "utf8_check.h"
 
 namespace cli = moxelu::cli;
 
@@ -198,6 +200,29 @@ void checkPaths(const std::string& input) {
     }
 }
 
+// The input held whole, as a mapped file is: the quick look says sound
+// exactly where the input is, and every path converts it as the whole text
+// converts (the strip flow straight over the UTF-8 included).
+void checkHeldWhole(const std::string& input, const Decoded& model) {
+    const bool sound = input.find('\0') == kNone && model.badAt == kNone;
+    for (cli::CodecPath path : {cli::CodecPath::Plain, cli::CodecPath::Avx2, cli::CodecPath::Avx512}) {
+        if (!cli::CodecPathRuns(path)) continue;
+        const cli::QuickCheck quick = cli::QuickCheckUtf8(input, path);
+        if (quick.sound && (!sound || quick.cr != (input.find('\r') != kNone)))
+            fail("the quick look took unsound input as sound, or missed a CR", input, cli::CodecPathName(path), "");
+        if (path != cli::CodecPath::Plain && quick.sound != sound)
+            fail("the quick look refused sound input", input, cli::CodecPathName(path), "");
+        if (!sound) continue;
+        for (cli::Mode mode : kModes) {
+            std::string out;
+            const auto converted =
+                cli::ConvertInput(input, mode, cli::Encoding::Utf8, [&](std::string_view block) { out += block; }, path);
+            if (!converted) fail("sound input refused", input, cli::CodecPathName(path), converted.error());
+            expectSame("the input held whole converts otherwise than the whole text", input, wholeUtf8(input, mode), out);
+        }
+    }
+}
+
 // The input streamed: pieces, blocks and the look-ahead for a CR sized by
 // its first bytes, in both encodings.
 void checkStreamed(const std::string& input, const Decoded& model) {
@@ -246,5 +271,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkEncoding(input);
     checkPaths(input);
     checkStreamed(input, model);
+    checkHeldWhole(input, model);
     return 0;
 }
