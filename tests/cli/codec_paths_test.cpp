@@ -7,6 +7,7 @@
 
 #include "cp936_map.h"
 #include "hex.h"
+#include "utf8_of.h"
 #include "text_codec.h"
 
 using namespace moxelu::cli;
@@ -32,17 +33,6 @@ Decoding decode(std::string_view utf8, bool atEnd, bool keepAll, CodecPath path)
     d.used = r.used;
     if (r.error) d.error = std::to_string(r.error->offset) + " " + r.error->reason;
     return d;
-}
-
-std::string utf8Of(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) return s += static_cast<char>(cp), s;
-    if (cp < 0x800) return s + static_cast<char>(0xC0 | cp >> 6) + static_cast<char>(0x80 | (cp & 0x3F));
-    if (cp < 0x10000)
-        return s + static_cast<char>(0xE0 | cp >> 12) + static_cast<char>(0x80 | (cp >> 6 & 0x3F)) +
-               static_cast<char>(0x80 | (cp & 0x3F));
-    return s + static_cast<char>(0xF0 | cp >> 18) + static_cast<char>(0x80 | (cp >> 12 & 0x3F)) +
-           static_cast<char>(0x80 | (cp >> 6 & 0x3F)) + static_cast<char>(0x80 | (cp & 0x3F));
 }
 
 std::string repeated(const std::string& s, size_t times) {

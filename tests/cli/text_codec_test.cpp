@@ -4,6 +4,7 @@
 
 #include "cp936_map.h"
 #include "hex.h"
+#include "utf8_of.h"
 
 using namespace moxelu::cli;
 
@@ -16,26 +17,6 @@ protected:
 
 const std::string kPlaceholder = "\xA3\x01";      // for a character that is no kana
 const std::string kKanaPlaceholder = "\xA4\x01";  // for a kana
-
-std::string utf8Of(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | cp >> 6);
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | cp >> 12);
-        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | cp >> 18);
-        s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
 
 struct DecodeCase {
     const char* name;

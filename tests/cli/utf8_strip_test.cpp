@@ -9,6 +9,7 @@
 
 #include "cp936_map.h"
 #include "hex.h"
+#include "utf8_of.h"
 #include "kana_filter.h"
 #include "text_codec.h"
 
@@ -20,17 +21,6 @@ std::string viaCodePage(const std::string& utf8) {
     std::string text, kept;
     DecodeUtf8(utf8, true, false, CodecPath::Plain, text, kept);
     return Cp936ToUtf8(moxelu::StripToKana(text), kept, CodecPath::Plain);
-}
-
-std::string utf8Of(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) return s += static_cast<char>(cp), s;
-    if (cp < 0x800) return s + static_cast<char>(0xC0 | cp >> 6) + static_cast<char>(0x80 | (cp & 0x3F));
-    if (cp < 0x10000)
-        return s + static_cast<char>(0xE0 | cp >> 12) + static_cast<char>(0x80 | (cp >> 6 & 0x3F)) +
-               static_cast<char>(0x80 | (cp & 0x3F));
-    return s + static_cast<char>(0xF0 | cp >> 18) + static_cast<char>(0x80 | (cp >> 12 & 0x3F)) +
-           static_cast<char>(0x80 | (cp >> 6 & 0x3F)) + static_cast<char>(0x80 | (cp & 0x3F));
 }
 
 class StripUtf8Paths : public ::testing::TestWithParam<CodecPath> {
