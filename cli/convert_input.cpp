@@ -277,15 +277,7 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
         (void)converter.finish();
         return output;
     };
-    // A part's output stays readable until the sink's next call returns.
-    std::string held[2];
-    int turn = 0;
-    RunInOrder<Part>(next, work, [&](std::string&& output) {
-        held[turn] = std::move(output);
-        sink(held[turn]);
-        turn ^= 1;
-    });
-    sink({});
+    SinkInOrder<Part>(next, work, sink);
     return {};
 }
 

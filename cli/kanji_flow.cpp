@@ -184,21 +184,8 @@ void readAndConvert(LineBlocks& blocks, const Options& options, const kanji::Rea
         return gbk ? encodedBack(read) : read;
     };
     auto next = [&] { return blocks.next(); };
-    if (options.mode == Mode::Furigana) {
-        // The read text is the output. A block stays readable until the sink's next call returns.
-        std::string held[2];
-        size_t turn = 0;
-        // However the run ends, the sink is handed an empty block, so that it
-        // is done with the last one before that goes.
-        struct Done {
-            const BlockSink& sink;
-            ~Done() { sink({}); }
-        } done{sink};
-        RunInOrder<InputBlock>(next, work, [&](std::string&& block) {
-            held[turn] = std::move(block);
-            sink(held[turn]);
-            turn ^= 1;
-        });
+    if (options.mode == Mode::Furigana) {  // the read text is the output
+        SinkInOrder<InputBlock>(next, work, sink);
         return;
     }
     // The read text has the input's line breaks, so what the input says about

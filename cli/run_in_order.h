@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "text.h"
+
 namespace moxelu::cli {
 
 inline constexpr unsigned kThreads = 2;
@@ -116,6 +118,26 @@ void RunInOrder(const std::function<std::optional<Block>()>& next, const std::fu
         }
     }
     finish();
+}
+
+// RunInOrder with each result handed to the sink, an empty block last. A
+// result stays readable until the sink's next call returns; however the run
+// ends, even by an exception, the sink is done with the last one before it
+// goes.
+template <class Block>
+void SinkInOrder(const std::function<std::optional<Block>()>& next, const std::function<std::string(const Block&)>& work,
+                 const BlockSink& sink) {
+    std::string held[2];
+    int turn = 0;
+    struct Done {
+        const BlockSink& sink;
+        ~Done() { sink({}); }
+    } done{sink};
+    RunInOrder<Block>(next, work, [&](std::string&& result) {
+        held[turn] = std::move(result);
+        sink(held[turn]);
+        turn ^= 1;
+    });
 }
 
 }  // namespace moxelu::cli
