@@ -25,7 +25,7 @@ constexpr size_t kReadBlock = size_t{1} << 20;
 // UTF-8 held whole from this length on is checked in two halves at once.
 constexpr size_t kHalvesFrom = size_t{1} << 20;
 // UTF-8 held whole is converted in parts of about this many bytes.
-constexpr size_t kPartSize = size_t{256} << 10;
+constexpr size_t kPartSize = size_t{512} << 10;
 
 // Where a text may be split so that its parts convert apart as they would
 // together: after the first line break from `from` on, an LF that a CR goes
