@@ -160,8 +160,10 @@ TEST_F(StreamConverterTest, LongTextsThroughEveryCodecPath) {
 // named wherever it lies.
 TEST_F(StreamConverterTest, InputHeldWholeConvertsInPartsLikeAtOnce) {
     std::string text;
-    for (int i = 0; text.size() < (size_t{3} << 19); ++i)
-        text += i % 5 ? "かきゃ😀 " : i % 3 ? "字\nか" : "\n\n　ゃ \n か";
+    // A kana after every LF, as the line state that a part begins in shows
+    // in the reading of the kana after its line break.
+    for (int i = 0; text.size() < (size_t{2} << 20); ++i)
+        text += i % 5 ? "かきゃ😀 " : i % 3 ? "字\nか" : "\nか\n　ゃ \nか ";
     // Without a CR, with CR LF throughout, and with lone LFs in a text with a CR.
     const std::string kinds[] = {text, replaced(text, "\n", "\r\n"), text + "\r"};
     for (const std::string& input : kinds)
