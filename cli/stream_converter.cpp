@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert_input.h"
 #include "cp936_map.h"
 #include "kana_filter.h"
 #include "kana_tables.h"
@@ -91,10 +92,7 @@ std::expected<void, std::string> StreamConverter::fail(std::string message) {
 
 std::expected<void, std::string> StreamConverter::push(std::string_view piece) {
     if (!error_.empty()) return std::unexpected(error_);
-    if (const void* zero = settings_.checked ? nullptr : std::memchr(piece.data(), 0, piece.size()))
-        return fail("zero byte at byte offset " +
-                    std::to_string(offset_ + static_cast<size_t>(static_cast<const char*>(zero) - piece.data())) +
-                    "; a text never holds one");
+    if (auto zero = settings_.checked ? std::nullopt : ZeroByteError(piece, offset_)) return fail(*zero);
     offset_ += piece.size();
     if (!crKnown_) {
         held_.append(piece);
@@ -161,8 +159,7 @@ std::expected<void, std::string> StreamConverter::feed(std::string_view piece, b
         const auto r = DecodeUtf8(joint, atEnd && take == piece.size(), encoding_ == Encoding::Utf8 && mode_ != Mode::Strip,
                                   settings_.codec, decoded_, kept_);
         if (r.error)
-            return fail("invalid UTF-8 at byte offset " + std::to_string(decodedTo_ + r.error->offset) + ": " +
-                        r.error->reason);
+            return fail(Utf8ErrorMessage(decodedTo_ + r.error->offset, r.error->reason));
         decodedTo_ += r.used;
         addText(decoded_);
         if (r.used >= heldBefore) {
@@ -187,8 +184,7 @@ std::expected<void, std::string> StreamConverter::decode(std::string_view utf8, 
         decoded_.clear();
         const auto r = DecodeUtf8(part, atEnd && last, mode_ != Mode::Strip, settings_.codec, asItIs ? text_ : decoded_, kept_);
         if (r.error)
-            return fail("invalid UTF-8 at byte offset " + std::to_string(decodedTo_ + r.error->offset) + ": " +
-                        r.error->reason);
+            return fail(Utf8ErrorMessage(decodedTo_ + r.error->offset, r.error->reason));
         decodedTo_ += r.used;
         utf8.remove_prefix(r.used);
         if (!asItIs) addText(decoded_);
