@@ -5,10 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
-#include <stdexcept>
 #include <string>
 
-#include "cp936_map.h"
 #include "kana_tables.h"
 #include "reading.h"
 #include "sample_text.h"
@@ -27,7 +25,6 @@ const std::string& gbkSample() {
 
 const std::string& utf8Sample() {
     static const std::string text = [] {
-        if (!cli::LoadCp936Map()) throw std::runtime_error("iconv does not know CP936");
         return cli::Cp936ToUtf8(gbkSample(), "", cli::CodecPath::Plain);
     }();
     return text;

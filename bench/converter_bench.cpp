@@ -7,11 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "cp936_map.h"
 #include "process_run.h"
 #include "sample_text.h"
 #include "text_codec.h"
@@ -31,7 +29,6 @@ const std::string& sampleFile() {
 
 const std::string& utf8SampleFile() {
     static const std::string path = [] {
-        if (!moxelu::cli::LoadCp936Map()) throw std::runtime_error("iconv does not know CP936");
         const std::string file = kDirectory + "/sample-16MiB-utf8.txt";
         std::ofstream(file, std::ios::binary | std::ios::trunc)
             << moxelu::cli::Cp936ToUtf8(SampleText(size_t{16} << 20), "", moxelu::cli::CodecPath::Plain);

@@ -8,7 +8,6 @@
 #include <optional>
 #include <system_error>
 
-#include "cp936_map.h"
 #include "kana_filter.h"
 #include "kana_tables.h"
 #include "reading.h"
@@ -203,7 +202,6 @@ struct PartChecked {
 PartChecked checkPart(std::string_view input, size_t from, size_t to, CodecPath codec) {
     const std::string_view part = input.substr(from, to - from);
     if (const QuickCheck quick = QuickCheckUtf8(part, codec); quick.sound) return {std::nullopt, std::nullopt, quick.cr};
-    if (!LoadCp936Map()) return {};  // said as such by the caller
     Checker checker(Encoding::Utf8, codec, from);
     // A sequence cut short at the part's end is cut short in the whole input
     // too, as the next part begins with a character.
@@ -234,15 +232,7 @@ std::expected<CrInText, std::string> checkUtf8(std::string_view input, CodecPath
 std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode, Encoding encoding,
                                               const BlockSink& sink, CodecPath codec) {
     if (encoding == Encoding::Gbk) return ConvertGbk(input, mode, sink);
-    // The tables load while the input is checked, which needs them only to
-    // say what is wrong with it.
-    std::future<bool> tables;
-    try {
-        tables = std::async(std::launch::async, LoadCp936Map);
-    } catch (const std::system_error&) {
-    }
     const auto checked = checkUtf8(input, codec);
-    if (!(tables.valid() ? tables.get() : LoadCp936Map())) return std::unexpected(kCp936Missing);
     if (!checked) return std::unexpected(checked.error());
     StreamSettings settings;
     settings.cr = *checked;
@@ -290,8 +280,6 @@ std::expected<std::string, std::string> ConvertInput(std::string_view input, Mod
 
 std::expected<void, std::string> ConvertStream(int fd, const std::string& name, bool checkFirst, Mode mode,
                                                Encoding encoding, const BlockSink& sink, StreamSettings settings) {
-    if (encoding == Encoding::Utf8 && !LoadCp936Map())
-        return std::unexpected(kCp936Missing);
     std::string buffer(kReadBlock, '\0');
     size_t total = 0;
     if (checkFirst) {

@@ -1,5 +1,6 @@
-// Code page 936 as the system's iconv knows it ("CP936"), held as two lookup
-// tables that are built once, so that each character maps in one step.
+// Code page 936 as the system's iconv knows it ("CP936"), held as lookup
+// tables made when the converter is built (make_cp936_tables.cpp), so that
+// each character maps in one step and a run has nothing to load.
 //
 // Only ASCII and the two-byte codes count: iconv also maps the euro sign to
 // the single byte 0x80, but the conversion takes every byte from 0x80 up as
@@ -10,11 +11,6 @@
 
 namespace moxelu::cli {
 
-// Builds the tables on the first call; false when iconv does not know CP936,
-// which the converter then reports in these words.
-bool LoadCp936Map();
-inline constexpr const char* kCp936Missing = "code page 936 (CP936) is not available from iconv";
-
 // The code point of the two-byte code lead, trail; 0 when it is unassigned.
 char32_t Cp936ToCodePoint(unsigned char lead, unsigned char trail);
 
@@ -22,7 +18,7 @@ char32_t Cp936ToCodePoint(unsigned char lead, unsigned char trail);
 // 0 when code page 936 cannot hold it.
 uint16_t CodePointToCp936(char32_t codePoint);
 
-// The same tables for the codec's loops, valid once LoadCp936Map() succeeded.
+// The same tables for the codec's loops.
 // Codes by code point, U+0000 to U+FFFF, with two zero entries after the last
 // so that a four-byte read at any code point stays inside.
 const uint16_t* Cp936CodeTable();

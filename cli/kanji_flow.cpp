@@ -233,7 +233,6 @@ KanjiFlowSettings KanjiFlowSettingsFromEnvironment() {
 std::expected<void, std::string> ConvertReadingKanji(std::string_view input, const Options& options,
                                                      const BlockSink& sink, const KanjiFlowSettings& settings) {
     const size_t blockSize = std::max<size_t>(settings.blockSize, 1);
-    if (!LoadCp936Map()) return std::unexpected(kCp936Missing);
     const auto cr = checkWhole(LineBlocks{blockSize, readFrom(input)}, options.encoding);
     if (!cr) return std::unexpected(cr.error());
     const auto userWords = openDictionaries(options, settings);
@@ -247,7 +246,6 @@ std::expected<void, std::string> ConvertReadingKanji(int fd, const std::string& 
                                                      const Options& options, const BlockSink& sink,
                                                      const KanjiFlowSettings& settings) {
     const size_t blockSize = std::max<size_t>(settings.blockSize, 1);
-    if (!LoadCp936Map()) return std::unexpected(kCp936Missing);
     const ReadPiece read = readFrom(fd, name);
     auto cr = CrInText::Unknown;
     size_t total = 0;  // bytes in the file as checked

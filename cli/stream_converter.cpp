@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "convert_input.h"
-#include "cp936_map.h"
 #include "kana_filter.h"
 #include "kana_tables.h"
 #include "reading.h"

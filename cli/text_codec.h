@@ -38,7 +38,7 @@ struct Utf8Decoded {
 // (only those that are kana unless `keepAll`: the strip flow drops the
 // others). Stops before a sequence that the piece ends within, unless
 // `atEnd`, where that sequence is truncated. A byte order mark is left to
-// the caller. Needs LoadCp936Map() to have succeeded.
+// the caller.
 Utf8Decoded DecodeUtf8(std::string_view utf8, bool atEnd, bool keepAll, CodecPath path, std::string& text,
                        std::string& kept);
 

@@ -12,7 +12,6 @@ namespace moxelu::cli {
 
 // Whether StripUtf8 gives what the strip flow over the decoded text gives:
 // every character it keeps must come back from code page 936 as it went in.
-// Needs LoadCp936Map() to have succeeded.
 bool Utf8StripExact();
 
 // Appends to `out` the characters of `utf8`, sound UTF-8, that the strip

@@ -7,7 +7,6 @@
 // text's output.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -255,10 +254,6 @@ void checkStreamed(const std::string& input, const Decoded& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!cli::LoadCp936Map()) {
-        std::fprintf(stderr, "iconv does not know CP936\n");
-        std::abort();
-    }
     moxelu::BuildKanaTables();
     return 0;
 }

@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "cp936_map.h"
 #include "hex.h"
 #include "utf8_of.h"
 #include "text_codec.h"
@@ -16,7 +15,6 @@ namespace {
 
 class CodecPaths : public ::testing::TestWithParam<CodecPath> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(LoadCp936Map()) << "iconv does not know CP936"; }
     void SetUp() override {
         if (!CodecPathRuns(GetParam())) GTEST_SKIP() << "the processor lacks the instructions";
     }

@@ -8,7 +8,6 @@
 #include <random>
 
 #include "convert_input.h"
-#include "cp936_map.h"
 #include "hex.h"
 #include "kana_filter.h"
 #include "kana_tables.h"
@@ -21,10 +20,7 @@ namespace {
 
 class StreamConverterTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(LoadCp936Map()) << "iconv does not know CP936";
-        moxelu::BuildKanaTables();
-    }
+    static void SetUpTestSuite() { moxelu::BuildKanaTables(); }
 };
 
 moxelu::Text convertWhole(const moxelu::Text& text, Mode mode) {

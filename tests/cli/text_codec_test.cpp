@@ -10,10 +10,7 @@ using namespace moxelu::cli;
 
 namespace {
 
-class TextCodec : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(LoadCp936Map()) << "iconv does not know CP936"; }
-};
+class TextCodec : public ::testing::Test {};
 
 const std::string kPlaceholder = "\xA3\x01";      // for a character that is no kana
 const std::string kKanaPlaceholder = "\xA4\x01";  // for a kana

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "convert_input.h"
-#include "cp936_map.h"
 #include "hex.h"
 
 using namespace moxelu::cli;
@@ -40,7 +39,6 @@ class QuickCheckPaths : public ::testing::TestWithParam<CodecPath> {
 protected:
     void SetUp() override {
         if (!CodecPathRuns(GetParam())) GTEST_SKIP() << "the processor lacks the instructions";
-        ASSERT_TRUE(LoadCp936Map()) << "iconv does not know CP936";
     }
 };
 

@@ -7,7 +7,6 @@
 
 #include <random>
 
-#include "cp936_map.h"
 #include "hex.h"
 #include "utf8_of.h"
 #include "kana_filter.h"
@@ -27,7 +26,6 @@ class StripUtf8Paths : public ::testing::TestWithParam<CodecPath> {
 protected:
     void SetUp() override {
         if (!CodecPathRuns(GetParam())) GTEST_SKIP() << "the processor lacks the instructions";
-        ASSERT_TRUE(LoadCp936Map()) << "iconv does not know CP936";
         ASSERT_TRUE(Utf8StripExact());
     }
 

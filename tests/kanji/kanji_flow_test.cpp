@@ -13,7 +13,6 @@
 #include "kanji_flow.h"
 #include "reader.h"
 #include "text_codec.h"
-#include "cp936_map.h"
 
 namespace {
 
@@ -78,7 +77,6 @@ std::expected<std::string, std::string> runFrom(From from, const std::string& in
 }
 
 std::string gbk(const std::string& utf8) {
-    EXPECT_TRUE(LoadCp936Map());
     return Utf8ToCp936(utf8)->text;
 }
 
