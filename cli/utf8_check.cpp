@@ -75,51 +75,65 @@ MOXELU_AVX2 inline __m256i previous(__m256i in, __m256i before) {
 struct Faults256 {
     __m256i found;
     __m256i unfinished;  // a sequence the last block left open
-    __m256i before;      // the last block
     __m256i zeros;       // zero bytes
     __m256i crs;
     __m256i lastThree;   // the most each byte may be at a block's end
 };
 
-MOXELU_AVX2 inline void take(Faults256& f, __m256i in) {
+// A block `in`, `prev1` to `prev3` holding the bytes one to three places
+// before each of its bytes.
+MOXELU_AVX2 inline void take(Faults256& f, __m256i in, __m256i prev1, __m256i prev2, __m256i prev3) {
     f.zeros = _mm256_or_si256(f.zeros, _mm256_cmpeq_epi8(in, _mm256_setzero_si256()));
     f.crs = _mm256_or_si256(f.crs, _mm256_cmpeq_epi8(in, _mm256_set1_epi8('\r')));
     if (_mm256_movemask_epi8(in) == 0) {
         // ASCII: only a sequence left open before it is wrong here.
         f.found = _mm256_or_si256(f.found, f.unfinished);
         f.unfinished = _mm256_setzero_si256();
-        f.before = in;
         return;
     }
-    const __m256i prev1 = previous<1>(in, f.before);
     const __m256i special = _mm256_and_si256(
         _mm256_and_si256(_mm256_shuffle_epi8(table256(kByte1High), highNibble(prev1)),
                          _mm256_shuffle_epi8(table256(kByte1Low), _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
         _mm256_shuffle_epi8(table256(kByte2High), highNibble(in)));
-    const __m256i third = _mm256_subs_epu8(previous<2>(in, f.before), _mm256_set1_epi8(kThirdFrom));
-    const __m256i fourth = _mm256_subs_epu8(previous<3>(in, f.before), _mm256_set1_epi8(kFourthFrom));
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(kThirdFrom));
+    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(kFourthFrom));
     const __m256i due = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
     f.found = _mm256_or_si256(f.found, _mm256_xor_si256(due, special));
     f.unfinished = _mm256_subs_epu8(in, f.lastThree);
-    f.before = in;
+}
+
+// A block whose bytes before it are the last of the register `before`.
+MOXELU_AVX2 inline void takeAfter(Faults256& f, __m256i in, __m256i before) {
+    take(f, in, previous<1>(in, before), previous<2>(in, before), previous<3>(in, before));
+}
+
+MOXELU_AVX2 inline __m256i load256(const unsigned char* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
 MOXELU_AVX2 QuickCheck quickCheckAvx2(std::string_view utf8) {
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = in + utf8.size();
     Faults256 f;
-    f.found = f.unfinished = f.before = f.zeros = f.crs = _mm256_setzero_si256();
+    f.found = f.unfinished = f.zeros = f.crs = _mm256_setzero_si256();
     alignas(32) uint8_t last[32];
     std::memset(last, 0xFF, sizeof last);
     std::memcpy(last + 29, kLastThree, 3);
     f.lastThree = _mm256_load_si256(reinterpret_cast<const __m256i*>(last));
-    for (; end - in >= 32; in += 32) take(f, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
+    // Nothing before the first block: zeros, ASCII, which leave no sequence open.
+    __m256i before = _mm256_setzero_si256();
+    if (end - in >= 32) {
+        takeAfter(f, load256(in), before);
+        // Past the first block, the bytes before each are read from the input itself.
+        for (in += 32; end - in >= 32; in += 32) take(f, load256(in), load256(in - 1), load256(in - 2), load256(in - 3));
+        before = load256(in - 32);
+    }
     if (in < end) {
         // The tail padded with spaces: ASCII, which no sequence goes on into.
         alignas(32) unsigned char tail[32];
         std::memset(tail, ' ', sizeof tail);
         std::memcpy(tail, in, static_cast<size_t>(end - in));
-        take(f, _mm256_load_si256(reinterpret_cast<const __m256i*>(tail)));
+        takeAfter(f, _mm256_load_si256(reinterpret_cast<const __m256i*>(tail)), before);
     }
     f.found = _mm256_or_si256(f.found, f.unfinished);
     QuickCheck result;
@@ -153,53 +167,63 @@ MOXELU_AVX512 inline __m512i previous(__m512i in, __m512i before) {
 struct Faults512 {
     __m512i found;
     __m512i unfinished;
-    __m512i before;
     __m512i lastThree;
-    __mmask64 zeros, crs;
+    __m512i least;        // the least byte: 0 where a zero byte came
+    __m512i leastFromCr;  // the least byte XOR CR: 0 where a CR came
 };
 
-MOXELU_AVX512 inline void take(Faults512& f, __m512i in) {
-    f.zeros |= _mm512_cmpeq_epi8_mask(in, _mm512_setzero_si512());
-    f.crs |= _mm512_cmpeq_epi8_mask(in, _mm512_set1_epi8('\r'));
+// As take above; zero bytes and CRs are kept as running minimums, which
+// leave the port of the byte permutes and compares free.
+MOXELU_AVX512 inline void take(Faults512& f, __m512i in, __m512i prev1, __m512i prev2, __m512i prev3) {
+    f.least = _mm512_min_epu8(f.least, in);
+    f.leastFromCr = _mm512_min_epu8(f.leastFromCr, _mm512_xor_si512(in, _mm512_set1_epi8('\r')));
     if (_mm512_movepi8_mask(in) == 0) {
         f.found = _mm512_or_si512(f.found, f.unfinished);
         f.unfinished = _mm512_setzero_si512();
-        f.before = in;
         return;
     }
-    const __m512i prev1 = previous<1>(in, f.before);
     const __m512i special = _mm512_and_si512(
         _mm512_and_si512(_mm512_shuffle_epi8(table512(kByte1High), highNibble(prev1)),
                          _mm512_shuffle_epi8(table512(kByte1Low), _mm512_and_si512(prev1, _mm512_set1_epi8(0x0F)))),
         _mm512_shuffle_epi8(table512(kByte2High), highNibble(in)));
-    const __m512i third = _mm512_subs_epu8(previous<2>(in, f.before), _mm512_set1_epi8(kThirdFrom));
-    const __m512i fourth = _mm512_subs_epu8(previous<3>(in, f.before), _mm512_set1_epi8(kFourthFrom));
+    const __m512i third = _mm512_subs_epu8(prev2, _mm512_set1_epi8(kThirdFrom));
+    const __m512i fourth = _mm512_subs_epu8(prev3, _mm512_set1_epi8(kFourthFrom));
     const __m512i due = _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
     f.found = _mm512_or_si512(f.found, _mm512_xor_si512(due, special));
     f.unfinished = _mm512_subs_epu8(in, f.lastThree);
-    f.before = in;
+}
+
+MOXELU_AVX512 inline void takeAfter(Faults512& f, __m512i in, __m512i before) {
+    take(f, in, previous<1>(in, before), previous<2>(in, before), previous<3>(in, before));
 }
 
 MOXELU_AVX512 QuickCheck quickCheckAvx512(std::string_view utf8) {
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = in + utf8.size();
     Faults512 f;
-    f.found = f.unfinished = f.before = _mm512_setzero_si512();
+    f.found = f.unfinished = _mm512_setzero_si512();
     alignas(64) uint8_t last[64];
     std::memset(last, 0xFF, sizeof last);
     std::memcpy(last + 61, kLastThree, 3);
     f.lastThree = _mm512_load_si512(last);
-    f.zeros = f.crs = 0;
-    for (; end - in >= 64; in += 64) take(f, _mm512_loadu_si512(in));
+    f.least = f.leastFromCr = _mm512_set1_epi8(static_cast<char>(0xFF));
+    __m512i before = _mm512_setzero_si512();  // as above
+    if (end - in >= 64) {
+        takeAfter(f, _mm512_loadu_si512(in), before);
+        for (in += 64; end - in >= 64; in += 64)
+            take(f, _mm512_loadu_si512(in), _mm512_loadu_si512(in - 1), _mm512_loadu_si512(in - 2),
+                 _mm512_loadu_si512(in - 3));
+        before = _mm512_loadu_si512(in - 64);
+    }
     if (in < end) {
         // The tail padded with spaces, as above.
         const __mmask64 tail = _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(end - in));
-        take(f, _mm512_mask_loadu_epi8(_mm512_set1_epi8(' '), tail, in));
+        takeAfter(f, _mm512_mask_loadu_epi8(_mm512_set1_epi8(' '), tail, in), before);
     }
     f.found = _mm512_or_si512(f.found, f.unfinished);
     QuickCheck result;
-    result.sound = _mm512_test_epi8_mask(f.found, f.found) == 0 && f.zeros == 0;
-    result.cr = f.crs != 0;
+    result.sound = _mm512_test_epi8_mask(f.found, f.found) == 0 && _mm512_testn_epi8_mask(f.least, f.least) == 0;
+    result.cr = _mm512_testn_epi8_mask(f.leastFromCr, f.leastFromCr) != 0;
     return result;
 }
 
