@@ -31,6 +31,7 @@ struct KeptCharacters {
     std::vector<uint64_t> bits = std::vector<uint64_t>(0x10000 / 64);
     bool exact = true;      // every kept character comes back from the code page as it went in
     bool inRows = true;     // all of them in U+3000-U+3FFF, in few enough patterns
+    bool inFirstRows = true;  // and besides in its first 16 rows, U+3000-U+33FF
     uint8_t rowClass[64]{};  // by second byte & 0x3F: one bit for the row's pattern, or 0
     uint8_t keptBy[64]{};    // by third byte & 0x3F: the patterns that keep it
 
@@ -68,9 +69,11 @@ KeptCharacters build() {
         }
         if (p == count) patterns[count++] = rows[r];
         k.rowClass[r] = static_cast<uint8_t>(1 << p);
+        if (r >= 16) k.inFirstRows = false;
         for (int c = 0; c < 64; ++c)
             if (rows[r] >> c & 1) k.keptBy[c] |= static_cast<uint8_t>(1 << p);
     }
+    k.inFirstRows = k.inFirstRows && k.inRows;
     return k;
 }
 
@@ -120,6 +123,110 @@ char* stripPlain(const unsigned char* in, const unsigned char* end, char* o, con
 }
 
 #if MOXELU_STRIP_X86
+#define MOXELU_STRIP_AVX2 __attribute__((target("avx2,popcnt")))
+
+// For each mask of eight bytes, the byte shuffle that packs the bytes it
+// keeps to the front, in order.
+struct PackShuffles {
+    uint64_t of[256];
+};
+
+constexpr PackShuffles makePackShuffles() {
+    PackShuffles p{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned to = 0;
+        for (unsigned from = 0; from < 8; ++from)
+            if (mask >> from & 1) p.of[mask] |= uint64_t{from} << 8 * to++;
+    }
+    return p;
+}
+
+constexpr PackShuffles kPackShuffles = makePackShuffles();
+
+// A table of 64 bytes, its four quarters each in both lanes, for lookUp64.
+struct Table64 {
+    __m256i quarter[4];
+};
+
+MOXELU_STRIP_AVX2 inline Table64 table64(const uint8_t (&t)[64]) {
+    Table64 table;
+    for (int q = 0; q < 4; ++q)
+        table.quarter[q] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16 * q)));
+    return table;
+}
+
+// Each byte's entry by its low six bits in a table whose entries from 16 on
+// are all 0: one byte shuffle, which gives 0 where the top bit is set.
+MOXELU_STRIP_AVX2 inline __m256i lookUp16(const Table64& t, __m256i bytes) {
+    const __m256i index = _mm256_adds_epu8(_mm256_and_si256(bytes, _mm256_set1_epi8(0x3F)), _mm256_set1_epi8(0x70));
+    return _mm256_shuffle_epi8(t.quarter[0], index);
+}
+
+// Each byte's entry by its low six bits: a byte shuffle in each quarter by
+// the low four, and bits 4 and 5, moved to the top of their bytes, choose
+// among them.
+MOXELU_STRIP_AVX2 inline __m256i lookUp64(const Table64& t, __m256i bytes) {
+    const __m256i index = _mm256_and_si256(bytes, _mm256_set1_epi8(0x3F));
+    const __m256i bit4 = _mm256_slli_epi16(index, 3), bit5 = _mm256_slli_epi16(index, 2);
+    const __m256i low = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.quarter[0], index),
+                                           _mm256_shuffle_epi8(t.quarter[1], index), bit4);
+    const __m256i high = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.quarter[2], index),
+                                            _mm256_shuffle_epi8(t.quarter[3], index), bit4);
+    return _mm256_blendv_epi8(low, high, bit5);
+}
+
+MOXELU_STRIP_AVX2 inline uint32_t maskOf(__m256i v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
+
+MOXELU_STRIP_AVX2 inline __m256i load(const unsigned char* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// Writes the bytes of `bytes` that `keep` keeps at o, eight at a time by
+// shuffles from a table; up to 8 bytes are written past those kept.
+MOXELU_STRIP_AVX2 inline char* pack(char* o, __m256i bytes, uint32_t keep) {
+    if (keep == ~uint32_t{0}) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
+        return o + 32;
+    }
+    for (int half = 0; half < 2; ++half) {
+        const __m128i sixteen = half ? _mm256_extracti128_si256(bytes, 1) : _mm256_castsi256_si128(bytes);
+        const unsigned low = keep >> 16 * half & 0xFF, high = keep >> (16 * half + 8) & 0xFF;
+        const __m128i shuffle = _mm_set_epi64x(static_cast<long long>(kPackShuffles.of[high] + 0x0808080808080808),
+                                               static_cast<long long>(kPackShuffles.of[low]));
+        const __m128i packed = _mm_shuffle_epi8(sixteen, shuffle);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), packed);
+        o += _mm_popcnt_u32(low);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_unpackhi_epi64(packed, packed));
+        o += _mm_popcnt_u32(high);
+    }
+    return o;
+}
+
+// Thirty-two bytes at a time, kept or dropped as in the AVX-512 loop below;
+// the last bytes go a character at a time.
+MOXELU_STRIP_AVX2 char* stripAvx2(const unsigned char* in, const unsigned char* end, char* o,
+                                  const KeptCharacters& kept) {
+    const Table64 rowClass = table64(kept.rowClass), keptBy = table64(kept.keptBy);
+    uint32_t carried = 0;  // bytes of this block that a kept character before it takes
+    // A block is read with the two bytes after it, for a character that begins at its end.
+    for (; end - in >= 34; in += 32) {
+        const __m256i bytes = load(in);
+        const uint32_t ascii = ~maskOf(bytes) & ~maskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('('))) &
+                               ~maskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(')')));
+        const __m256i classes = _mm256_and_si256(lookUp16(rowClass, load(in + 1)), lookUp64(keptBy, load(in + 2)));
+        const uint32_t kana = maskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(kKanaBlockLead)))) &
+                              ~maskOf(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256()));
+        const uint32_t keep = ascii | kana | kana << 1 | kana << 2 | carried;
+        carried = (kana >> 30 & 1) | (kana >> 31) * 3;
+        o = pack(o, bytes, keep);
+    }
+    // The rest of the character kept at the last block's end, then of one
+    // dropped there: what is left begins with a character.
+    for (; carried != 0 && in < end; carried >>= 1) *o++ = static_cast<char>(*in++);
+    while (in < end && (*in & 0xC0) == 0x80) ++in;
+    return stripPlain(in, end, o, kept);
+}
+
 // Of the 64 bytes from `skip` bytes on, those inside the `left` bytes left.
 __attribute__((target("bmi2"))) inline uint64_t insideFrom(size_t left, size_t skip) {
     if (left <= skip) return 0;
@@ -172,6 +279,8 @@ void StripUtf8(std::string_view utf8, std::string& out, CodecPath path) {
 #if MOXELU_STRIP_X86
         if (path == CodecPath::Avx512 && kept.inRows && CodecPathRuns(path))
             return static_cast<size_t>(stripAvx512(in, end, begin + before, kept) - begin);
+        if ((path == CodecPath::Avx512 || path == CodecPath::Avx2) && kept.inFirstRows && CodecPathRuns(CodecPath::Avx2))
+            return static_cast<size_t>(stripAvx2(in, end, begin + before, kept) - begin);
 #endif
         (void)path;
         return static_cast<size_t>(stripPlain(in, end, begin + before, kept) - begin);

@@ -17,7 +17,7 @@ bool Utf8StripExact();
 // Appends to `out` the characters of `utf8`, sound UTF-8, that the strip
 // flow keeps: ASCII but for the parentheses, and the kana, those that code
 // page 936 lacks included. The AVX-512 path takes 64 bytes at a time, the
-// others a character at a time.
+// AVX2 one 32, the others a character at a time.
 void StripUtf8(std::string_view utf8, std::string& out, CodecPath path = BestCodecPath());
 
 }  // namespace moxelu::cli

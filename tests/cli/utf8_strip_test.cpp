@@ -65,7 +65,7 @@ TEST_P(StripUtf8Paths, MixedTextAtEveryAlignment) {
             expectLikeTheCodePage(text.substr(0, length));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, StripUtf8Paths, ::testing::Values(CodecPath::Plain, CodecPath::Avx512),
+INSTANTIATE_TEST_SUITE_P(Paths, StripUtf8Paths, ::testing::Values(CodecPath::Plain, CodecPath::Avx2, CodecPath::Avx512),
                          [](const auto& info) { return std::string(CodecPathName(info.param)); });
 
 }  // namespace
