@@ -159,7 +159,9 @@ __attribute__((target("avx2"))) void EncodeAvx2(EncodeScan& scan, const uint32_t
     EncodeScan s = scan;
     while (s.in < s.end) {
         if (s.in[0] >= 0x80) {
-            if (s.end - s.in >= 16 && advance(s, encodeTwoByteRun(s, utf8), 2, 3)) continue;
+            // A character alone between ASCII, as in romaji, goes by itself:
+            // a run's gather costs more than one lookup.
+            if (s.end - s.in >= 16 && s.in[2] >= 0x80 && advance(s, encodeTwoByteRun(s, utf8), 2, 3)) continue;
             encodeOne(s, utf8);
             continue;
         }
