@@ -115,9 +115,9 @@ struct Checker {
     }
 };
 
-// Reads into buffer, filling it unless the input ends; errno on failure.
-std::expected<size_t, int> readBlock(int fd, std::string& buffer) {
-    size_t used = 0;
+// Reads into buffer from `used` bytes on, filling it unless the input ends;
+// the bytes it then holds, or errno on failure.
+std::expected<size_t, int> readBlock(int fd, std::string& buffer, size_t used = 0) {
     while (used < buffer.size()) {
         const ssize_t got = read(fd, buffer.data() + used, buffer.size() - used);
         if (got < 0) {
@@ -132,6 +132,72 @@ std::expected<size_t, int> readBlock(int fd, std::string& buffer) {
 
 std::string readError(const std::string& name, int error) {
     return "cannot read " + name + ": " + std::strerror(error);
+}
+
+// The fault to name once `fault` was found in a stream read up to `offset`:
+// a zero byte anywhere after it, if there is one, as with a whole input.
+std::string faultToName(int fd, std::string& buffer, size_t offset, std::string fault) {
+    for (;;) {
+        const auto rest = readBlock(fd, buffer);
+        if (!rest || *rest == 0) return fault;
+        if (auto zero = ZeroByteError(std::string_view(buffer.data(), *rest), offset)) return *zero;
+        offset += *rest;
+    }
+}
+
+// How much of `text` is whole characters: a sequence that its end cuts
+// waits for the next read. Bytes that are no UTF-8 are left to the check.
+size_t wholeCharacters(std::string_view text) {
+    size_t start = text.size();
+    while (start > 0 && text.size() - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0) return text.size();
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return text.size() - (start - 1) < length ? start - 1 : text.size();
+}
+
+// The strip flow over UTF-8 read a piece at a time, straight: a piece's
+// whole characters, once found sound, are kept or dropped where they lie,
+// with no decoding and encoding. The quick look checks each piece; where it
+// is unsure, the codec's check says what is wrong, if anything.
+std::expected<void, std::string> stripStream(int fd, const std::string& name, const BlockSink& sink,
+                                             CodecPath codec) {
+    struct Done {
+        const BlockSink& sink;
+        ~Done() { sink({}); }  // the sink is done with the blocks, which go with this function
+    } done{sink};
+    std::string buffer(kReadBlock, '\0'), out[2];
+    int turn = 0;
+    size_t held = 0;    // a character's first bytes, cut by the last read, at the buffer's start
+    size_t offset = 0;  // where the buffer's start lies in the input
+    for (;;) {
+        const auto got = readBlock(fd, buffer, held);
+        if (!got) return std::unexpected(readError(name, got.error()));
+        const std::string_view text(buffer.data(), *got);
+        const bool atEnd = *got < buffer.size();
+        const size_t whole = atEnd ? text.size() : wholeCharacters(text);
+        const std::string_view part = text.substr(0, whole);
+        if (!QuickCheckUtf8(part, codec).sound) {
+            Checker checker(Encoding::Utf8, codec, offset);
+            checker.take(part, true);
+            if (auto checked = checker.result(); !checked) {
+                // The bytes held back are never a zero byte, which is a whole character.
+                if (checker.zero) return std::unexpected(*checker.zero);
+                return std::unexpected(faultToName(fd, buffer, offset + text.size(), checked.error()));
+            }
+        }
+        out[turn].clear();
+        StripUtf8(part, out[turn], codec);
+        if (!out[turn].empty()) {
+            sink(out[turn]);
+            turn ^= 1;
+        }
+        if (atEnd) return {};
+        offset += whole;
+        held = text.size() - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, held);
+    }
 }
 
 }  // namespace
@@ -295,6 +361,9 @@ std::expected<void, std::string> ConvertStream(int fd, const std::string& name, 
         if (!checked) return std::unexpected(checked.error());
         settings.cr = *checked;
         if (lseek(fd, 0, SEEK_SET) != 0) return std::unexpected(readError(name, errno));
+    } else if (encoding == Encoding::Utf8 && mode == Mode::Strip && Utf8StripExact() &&
+               QuickCheckSure(settings.codec)) {
+        return stripStream(fd, name, sink, settings.codec);
     }
     StreamConverter converter(mode, encoding, sink, settings);
     size_t again = 0;
@@ -306,14 +375,7 @@ std::expected<void, std::string> ConvertStream(int fd, const std::string& name, 
         if (auto pushed = converter.push(std::string_view(buffer.data(), *got)); !pushed) {
             // As with a whole input, a zero byte anywhere is the fault named.
             if (pushed.error().starts_with("zero byte")) return pushed;
-            for (size_t offset = again;;) {
-                const auto rest = readBlock(fd, buffer);
-                if (!rest || *rest == 0) break;
-                if (auto zero = ZeroByteError(std::string_view(buffer.data(), *rest), offset))
-                    return std::unexpected(*zero);
-                offset += *rest;
-            }
-            return pushed;
+            return std::unexpected(faultToName(fd, buffer, again, pushed.error()));
         }
         if (*got < buffer.size()) break;
     }

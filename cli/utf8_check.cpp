@@ -230,6 +230,15 @@ MOXELU_AVX512 QuickCheck quickCheckAvx512(std::string_view utf8) {
 }  // namespace
 #endif
 
+bool QuickCheckSure(CodecPath path) {
+#if MOXELU_UTF8_CHECK_X86
+    return (path == CodecPath::Avx512 || path == CodecPath::Avx2) && CodecPathRuns(CodecPath::Avx2);
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 QuickCheck QuickCheckUtf8(std::string_view utf8, CodecPath path) {
 #if MOXELU_UTF8_CHECK_X86
     if (path == CodecPath::Avx512 && CodecPathRuns(path)) return quickCheckAvx512(utf8);

@@ -18,4 +18,8 @@ struct QuickCheck {
 // one; on the others it is never sure.
 QuickCheck QuickCheckUtf8(std::string_view utf8, CodecPath path = BestCodecPath());
 
+// Whether the quick look can be sure on this path: AVX2 or AVX-512, where
+// the processor has it.
+bool QuickCheckSure(CodecPath path);
+
 }  // namespace moxelu::cli

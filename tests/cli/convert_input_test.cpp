@@ -1,6 +1,11 @@
 #include "convert_input.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "hex.h"
 #include "kana_chart.h"
@@ -119,6 +124,47 @@ TEST(ConvertInput, RejectsBadInput) {
         }
         ASSERT_FALSE(got) << hex(*got);
         EXPECT_EQ(got.error(), c.error);
+    }
+}
+
+// A stream read a piece at a time, as from a pipe, strips as the input held
+// whole does on every codec path: pieces that end inside a character at every
+// byte of it, and the fault named, a zero byte after a late fault included.
+TEST(ConvertStream, StripsLikeTheWholeInputWhereverPiecesEnd) {
+    std::string sound;
+    while (sound.size() < (size_t{5} << 19)) sound += "かな漢(a)😀ゔ\r\n\xC2\xA9";  // 23 bytes
+    const std::string late = sound.substr(0, size_t{3} << 19);
+    struct Case {
+        std::string name, input;
+    };
+    std::vector<Case> cases = {
+        {"sound, byte order mark first", "\xEF\xBB\xBF" + sound},
+        {"a fault late", late + "\xE3\x81" + sound},
+        {"a zero byte after a late fault", late + "\xE3\x81" + late + std::string(1, '\0')},
+        {"a zero byte late", late + std::string(1, '\0') + "\xE3"},
+        {"cut short at the very end", sound + "\xF0\x9F\x98"},
+    };
+    // The reads end at every byte of the repeated characters.
+    for (size_t on = 1; on < 23; ++on) cases.push_back({"sound, " + std::to_string(on) + " bytes on", std::string(on, 'x') + sound});
+    for (const auto& c : cases) {
+        const auto whole = ConvertInput(c.input, Mode::Strip, Encoding::Utf8);
+        for (CodecPath path : {CodecPath::Plain, CodecPath::Avx2, CodecPath::Avx512}) {
+            if (!CodecPathRuns(path)) continue;
+            SCOPED_TRACE(c.name + ", " + CodecPathName(path));
+            const int fd = memfd_create("stream", 0);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(write(fd, c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+            ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+            std::string output;
+            StreamSettings settings;
+            settings.codec = path;
+            const auto got = ConvertStream(fd, "stream", false, Mode::Strip, Encoding::Utf8,
+                                           [&](std::string_view block) { output += block; }, settings);
+            close(fd);
+            ASSERT_EQ(got.has_value(), whole.has_value()) << (got ? whole.error() : got.error());
+            if (whole) EXPECT_TRUE(output == *whole) << output.size() << " bytes, expected " << whole->size();
+            else EXPECT_EQ(got.error(), whole.error());
+        }
     }
 }
 

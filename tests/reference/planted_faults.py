@@ -188,6 +188,11 @@ codec_muts = [
      "for (; carried != 0 && in < end; carried >>= 1) *o++ = static_cast<char>(*in++);", ""),
     ("strip as it is: a closing parenthesis kept", "cli/utf8_strip.cpp",
      "o += c != '(' && c != ')';", "o += c != '(';"),
+    ("strip stream: a character that a read cuts goes out unheld", "cli/convert_input.cpp",
+     "    return text.size() - (start - 1) < length ? start - 1 : text.size();", "    return text.size();"),
+    ("strip stream: a zero byte after a late fault not looked for", "cli/convert_input.cpp",
+     "return std::unexpected(faultToName(fd, buffer, offset + text.size(), checked.error()));",
+     "return std::unexpected(checked.error());"),
     ("stream: the CRs added to LFs kept", "cli/stream_converter.cpp",
      "std::min(addedCrsTo_ - textAt_, end) : 0;", "0 : 0;"),
 ]
