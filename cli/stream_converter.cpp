@@ -66,7 +66,9 @@ StreamConverter::StreamConverter(Mode mode, Encoding encoding, BlockSink sink, S
       encoding_(encoding),
       sink_(std::move(sink)),
       settings_(settings),
-      crKnown_(encoding == Encoding::Gbk || settings.cr != CrInText::Unknown) {
+      // The strip flow keeps line breaks as they are, whatever the CRs: it
+      // need not wait to learn of one.
+      crKnown_(encoding == Encoding::Gbk || settings.cr != CrInText::Unknown || mode == Mode::Strip) {
     settings_.block = std::max<size_t>(settings_.block, 1);
     // Code page 936 text keeps its line breaks as they are; a UTF-8 text
     // without a CR has one added to every LF.
