@@ -155,11 +155,18 @@ TEST(ConvertStream, StripsLikeTheWholeInputWhereverPiecesEnd) {
             ASSERT_GE(fd, 0);
             ASSERT_EQ(write(fd, c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
             ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+            // Each block is read only when the next comes, as the writer does.
             std::string output;
+            std::string_view last;
             StreamSettings settings;
             settings.codec = path;
             const auto got = ConvertStream(fd, "stream", false, Mode::Strip, Encoding::Utf8,
-                                           [&](std::string_view block) { output += block; }, settings);
+                                           [&](std::string_view block) {
+                                               output += last;
+                                               last = block;
+                                           },
+                                           settings);
+            EXPECT_TRUE(last.empty()) << "the last block was not an empty one";
             close(fd);
             ASSERT_EQ(got.has_value(), whole.has_value()) << (got ? whole.error() : got.error());
             if (whole) EXPECT_TRUE(output == *whole) << output.size() << " bytes, expected " << whole->size();
