@@ -164,11 +164,7 @@ size_t wholeCharacters(std::string_view text) {
 std::expected<void, std::string> stripStream(int fd, const std::string& name, const BlockSink& sink,
                                              CodecPath codec) {
     std::string buffer(kReadBlock, '\0'), out[2];
-    struct Done {
-        const BlockSink& sink;
-        // Before the blocks go, however the run ends, the sink is done with them.
-        ~Done() { sink({}); }
-    } done{sink};
+    const LastEmptyBlock last{sink};
     int turn = 0;
     size_t held = 0;    // a character's first bytes, cut by the last read, at the buffer's start
     size_t offset = 0;  // where the buffer's start lies in the input

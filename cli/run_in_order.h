@@ -120,6 +120,14 @@ void RunInOrder(const std::function<std::optional<Block>()>& next, const std::fu
     finish();
 }
 
+// Hands the sink its last, empty block when it goes, however the run ends,
+// so that the sink is done with the blocks before they go: declared after
+// the blocks it guards, it goes before them.
+struct LastEmptyBlock {
+    const BlockSink& sink;
+    ~LastEmptyBlock() { sink({}); }
+};
+
 // RunInOrder with each result handed to the sink, an empty block last. A
 // result stays readable until the sink's next call returns; however the run
 // ends, even by an exception, the sink is done with the last one before it
@@ -129,10 +137,7 @@ void SinkInOrder(const std::function<std::optional<Block>()>& next, const std::f
                  const BlockSink& sink) {
     std::string held[2];
     int turn = 0;
-    struct Done {
-        const BlockSink& sink;
-        ~Done() { sink({}); }
-    } done{sink};
+    const LastEmptyBlock last{sink};
     RunInOrder<Block>(next, work, [&](std::string&& result) {
         held[turn] = std::move(result);
         sink(held[turn]);

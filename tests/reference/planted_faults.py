@@ -114,12 +114,6 @@ muts = [
 # The converter's codec and streaming, caught by its tests against the plain
 # path and the whole text's conversion. AVX2 and AVX-512 faults count only
 # where those run.
-# What makes the strip stream's sink take its last, empty block; declared
-# before the blocks, it would run after they are gone.
-strip_stream_done = ("    struct Done {\n        const BlockSink& sink;\n"
-                     "        // Before the blocks go, however the run ends, the sink is done with them.\n"
-                     "        ~Done() { sink({}); }\n    } done{sink};\n")
-
 codec_muts = [
     ("codec, avx2: a run takes a lane whose second byte is no continuation", "cli/text_codec_x86.cpp",
      "_mm256_set1_epi32(0xC0C0F0)),\n                                    _mm256_set1_epi32(0x8080E0));",
@@ -200,8 +194,8 @@ codec_muts = [
      "return std::unexpected(faultToName(fd, buffer, offset + text.size(), checked.error()));",
      "return std::unexpected(checked.error());"),
     ("strip stream: the blocks go before the sink is done with them", "cli/convert_input.cpp",
-     "    std::string buffer(kReadBlock, '\\0'), out[2];\n" + strip_stream_done,
-     strip_stream_done + "    std::string buffer(kReadBlock, '\\0'), out[2];\n"),
+     "    std::string buffer(kReadBlock, '\\0'), out[2];\n    const LastEmptyBlock last{sink};",
+     "    const LastEmptyBlock last{sink};\n    std::string buffer(kReadBlock, '\\0'), out[2];"),
     ("stream: the CRs added to LFs kept", "cli/stream_converter.cpp",
      "std::min(addedCrsTo_ - textAt_, end) : 0;", "0 : 0;"),
 ]
