@@ -1,11 +1,8 @@
 #include "cp936_map.h"
 
-namespace moxelu::cli {
+#include "cp936_tables.h"
 
-// In the source that make_cp936_tables writes at build time.
-extern const char32_t kCodePointOfCode[1 << 16];      // by lead << 8 | trail
-extern const uint16_t kCodeOfCodePoint[(1 << 16) + 2];  // by code point, BMP only, and two zeros
-extern const uint32_t kUtf8OfCode[1 << 16];            // by lead << 8 | trail
+namespace moxelu::cli {
 
 char32_t Cp936ToCodePoint(unsigned char lead, unsigned char trail) {
     return kCodePointOfCode[static_cast<unsigned>(lead) << 8 | trail];

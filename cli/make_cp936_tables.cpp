@@ -71,7 +71,7 @@ bool decodeAll(const std::vector<uint16_t>& codes, std::vector<char32_t>& codePo
 
 template <class T>
 void writeArray(std::ofstream& out, const char* type, const char* name, const std::vector<T>& values) {
-    out << "extern const " << type << ' ' << name << '[' << values.size() << "] = {";
+    out << "const " << type << ' ' << name << '[' << values.size() << "] = {";
     for (size_t i = 0; i < values.size(); ++i) {
         out << (i % 16 == 0 ? "\n" : " ") << "0x" << std::hex << static_cast<uint32_t>(values[i]) << std::dec << ',';
     }
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     const std::string part = std::string(argv[1]) + ".part";
     std::ofstream out(part, std::ios::trunc);
     out << "// Made by make_cp936_tables from iconv's CP936 when the converter was built.\n"
-           "#include <cstdint>\n\nnamespace moxelu::cli {\n\n";
+           "#include \"cp936_tables.h\"\n\nnamespace moxelu::cli {\n\n";
     writeArray(out, "char32_t", "kCodePointOfCode", toCodePoint);
     writeArray(out, "uint16_t", "kCodeOfCodePoint", toCode);
     writeArray(out, "uint32_t", "kUtf8OfCode", toUtf8);
