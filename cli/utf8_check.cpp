@@ -242,8 +242,7 @@ bool QuickCheckSure(CodecPath path) {
 QuickCheck QuickCheckUtf8(std::string_view utf8, CodecPath path) {
 #if MOXELU_UTF8_CHECK_X86
     if (path == CodecPath::Avx512 && CodecPathRuns(path)) return quickCheckAvx512(utf8);
-    if ((path == CodecPath::Avx512 || path == CodecPath::Avx2) && CodecPathRuns(CodecPath::Avx2))
-        return quickCheckAvx2(utf8);
+    if (QuickCheckSure(path)) return quickCheckAvx2(utf8);
 #endif
     (void)utf8;
     (void)path;
