@@ -1,7 +1,8 @@
 // The converter's UTF-8 <-> code page 936 codec on 16 MiB of kana-rich text
 // (24 MB in UTF-8), each path, against iconv over the same bytes; and the
 // encoding of that text's romaji, mostly ASCII with a two-byte character
-// every few bytes, as the converter writes it.
+// every few bytes, as the converter writes it; and the romaji conversion's
+// own way in and out of UTF-8, which the converter takes where it can.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -9,6 +10,7 @@
 
 #include "kana_tables.h"
 #include "reading.h"
+#include "romaji_utf8.h"
 #include "sample_text.h"
 #include "text_codec.h"
 
@@ -64,6 +66,34 @@ void encode(benchmark::State& state, cli::CodecPath path, const std::string& (*s
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 
+// The romaji conversion's own way in and out of UTF-8 (romaji_utf8.h): the
+// same text in, and its romaji out.
+void romajiWayIn(benchmark::State& state, cli::CodecPath path) {
+    if (!cli::CodecPathRuns(path)) return state.SkipWithError("the processor lacks the instructions");
+    const std::string& in = utf8Sample();
+    std::string out, kept;
+    for (auto _ : state) {
+        out.clear();
+        benchmark::DoNotOptimize(cli::DecodeForRomaji(in, true, path, out, kept));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+
+void romajiWayOut(benchmark::State& state, cli::CodecPath path) {
+    if (!cli::CodecPathRuns(path)) return state.SkipWithError("the processor lacks the instructions");
+    std::string text, kept, out;
+    cli::DecodeForRomaji(utf8Sample(), true, cli::CodecPath::Plain, text, kept);
+    moxelu::BuildKanaTables();
+    const std::string in = moxelu::ConvertToRomaji(text);
+    for (auto _ : state) {
+        out.clear();
+        size_t keptAt = 0;
+        cli::EncodeFromRomaji(in, kept, keptAt, path, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+
 void iconvOneWay(benchmark::State& state, const char* from, const char* to, const std::string& (*sample)()) {
     const std::string& in = sample();
     std::string out(in.size() * 2, '\0');
@@ -93,6 +123,10 @@ BENCHMARK_CAPTURE(encode, avx512, cli::CodecPath::Avx512, gbkSample)->Name("Enco
 BENCHMARK_CAPTURE(encode, romajiPlain, cli::CodecPath::Plain, romajiSample)->Name("EncodeRomaji/Plain")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encode, romajiAvx2, cli::CodecPath::Avx2, romajiSample)->Name("EncodeRomaji/Avx2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encode, romajiAvx512, cli::CodecPath::Avx512, romajiSample)->Name("EncodeRomaji/Avx512")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(romajiWayIn, plain, cli::CodecPath::Plain)->Name("RomajiWayIn/Plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(romajiWayIn, avx512, cli::CodecPath::Avx512)->Name("RomajiWayIn/Avx512")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(romajiWayOut, plain, cli::CodecPath::Plain)->Name("RomajiWayOut/Plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(romajiWayOut, avx512, cli::CodecPath::Avx512)->Name("RomajiWayOut/Avx512")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(iconvOneWay, utf8ToGbk, "UTF-8", "GBK", utf8Sample)->Name("Iconv/Utf8ToGbk")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(iconvOneWay, gbkToUtf8, "GBK", "UTF-8", gbkSample)->Name("Iconv/GbkToUtf8")->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "kana_filter.h"
 #include "kana_tables.h"
 #include "reading.h"
+#include "romaji_utf8.h"
 #include "text_codec.h"
 
 namespace moxelu::cli {
@@ -68,7 +69,11 @@ StreamConverter::StreamConverter(Mode mode, Encoding encoding, BlockSink sink, S
       settings_(settings),
       // The strip flow keeps line breaks as they are, whatever the CRs: it
       // need not wait to learn of one.
-      crKnown_(encoding == Encoding::Gbk || settings.cr != CrInText::Unknown || mode == Mode::Strip) {
+      crKnown_(encoding == Encoding::Gbk || settings.cr != CrInText::Unknown || mode == Mode::Strip),
+      // Sound UTF-8 needs no check on the way in, and romaji no decoding of
+      // the characters it passes through.
+      keepsUtf8_(encoding == Encoding::Utf8 && mode == Mode::Romaji && settings.checked &&
+                 RomajiKeepsUtf8(settings.codec)) {
     settings_.block = std::max<size_t>(settings_.block, 1);
     // Code page 936 text keeps its line breaks as they are; a UTF-8 text
     // without a CR has one added to every LF.
@@ -157,8 +162,7 @@ std::expected<void, std::string> StreamConverter::feed(std::string_view piece, b
         const size_t heldBefore = held_.size();
         held_.clear();
         decoded_.clear();
-        const auto r = DecodeUtf8(joint, atEnd && take == piece.size(), encoding_ == Encoding::Utf8 && mode_ != Mode::Strip,
-                                  settings_.codec, decoded_, kept_);
+        const auto r = decodeInto(joint, atEnd && take == piece.size(), decoded_);
         if (r.error)
             return fail(Utf8ErrorMessage(decodedTo_ + r.error->offset, r.error->reason));
         decodedTo_ += r.used;
@@ -183,7 +187,7 @@ std::expected<void, std::string> StreamConverter::decode(std::string_view utf8, 
         // Text whose LFs get no CR goes straight where it is converted from.
         const bool asItIs = addedCrsTo_ <= textAt_ + text_.size();
         decoded_.clear();
-        const auto r = DecodeUtf8(part, atEnd && last, mode_ != Mode::Strip, settings_.codec, asItIs ? text_ : decoded_, kept_);
+        const auto r = decodeInto(part, atEnd && last, asItIs ? text_ : decoded_);
         if (r.error)
             return fail(Utf8ErrorMessage(decodedTo_ + r.error->offset, r.error->reason));
         decodedTo_ += r.used;
@@ -196,6 +200,11 @@ std::expected<void, std::string> StreamConverter::decode(std::string_view utf8, 
         convertBlocks(false);
     }
     return {};
+}
+
+Utf8Decoded StreamConverter::decodeInto(std::string_view utf8, bool atEnd, std::string& text) {
+    if (keepsUtf8_) return {DecodeForRomaji(utf8, atEnd, settings_.codec, text, kept_), std::nullopt};
+    return DecodeUtf8(utf8, atEnd, mode_ != Mode::Strip, settings_.codec, text, kept_);
 }
 
 // Appends code page 936 text; in a UTF-8 text taken as one without CR, each
@@ -307,7 +316,8 @@ void StreamConverter::convertBlock(size_t end, std::string_view nextStandIn) {
     if (encoding_ == Encoding::Utf8) {
         std::string& encoded = encoded_[turn_];
         encoded.clear();
-        EncodeCp936(out, kept_, keptAt_, settings_.codec, encoded);
+        if (keepsUtf8_) EncodeFromRomaji(out, kept_, keptAt_, settings_.codec, encoded);
+        else EncodeCp936(out, kept_, keptAt_, settings_.codec, encoded);
         out = encoded;
         if (keptAt_ >= (size_t{1} << 16) && keptAt_ * 2 >= kept_.size()) {
             kept_.erase(0, keptAt_);

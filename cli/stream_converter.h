@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "codec_path.h"
+#include "text_codec.h"
 #include "options.h"
 #include "text.h"
 
@@ -39,7 +40,8 @@ struct StreamSettings {
     // The input goes on from a text whose last character was a line break,
     // so that its start is no start of the whole text.
     bool afterLineBreak = false;
-    // The input was checked whole before: it holds no zero byte to look for.
+    // The input was checked whole before: it holds no zero byte to look for,
+    // and is sound UTF-8.
     bool checked = false;
 };
 
@@ -66,6 +68,7 @@ private:
 
     std::expected<void, std::string> feed(std::string_view piece, bool atEnd);
     std::expected<void, std::string> decode(std::string_view utf8, bool atEnd);
+    Utf8Decoded decodeInto(std::string_view utf8, bool atEnd, std::string& text);
     std::expected<void, std::string> fail(std::string message);
     void addText(std::string_view text);
     void convertBlocks(bool atEnd);
@@ -84,6 +87,7 @@ private:
     std::string held_;             // UTF-8 not yet decoded
     bool byteOrderMarkOpen_ = true;
     bool crKnown_;
+    bool keepsUtf8_;               // romaji over sound UTF-8: see romaji_utf8.h
     std::string decoded_;          // a piece's code page 936 before its line breaks are seen to
     std::string text_;             // code page 936 not yet converted, from a cut on
     size_t textAt_ = 0;            // where text_ begins in the code page 936 stream

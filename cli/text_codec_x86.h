@@ -27,6 +27,12 @@ void EncodeAvx2(EncodeScan& s, const uint32_t* utf8);
 // by masks with no branch per run (text_codec_avx512_*.cpp).
 void DecodeAvx512(DecodeScan& s, const uint16_t* codes);
 void EncodeAvx512(EncodeScan& s, const uint32_t* utf8);
+// The same for the romaji conversion's way (romaji_utf8.h), sound UTF-8 in
+// and the conversion's output back: they stop before a four-byte character
+// and a code page 936 code, which the plain steps take
+// (romaji_utf8_avx512.cpp).
+void DecodeForRomajiAvx512(DecodeScan& s);
+void EncodeFromRomajiAvx512(EncodeScan& s);
 
 }  // namespace moxelu::cli
 #endif

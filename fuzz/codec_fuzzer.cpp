@@ -223,7 +223,7 @@ void checkHeldWhole(const std::string& input, const Decoded& model) {
 }
 
 // The input streamed: pieces, blocks and the look-ahead for a CR sized by
-// its first bytes, in both encodings.
+// its first bytes, in both encodings, and sound UTF-8 also as checked before.
 void checkStreamed(const std::string& input, const Decoded& model) {
     if (input.size() < 3) return;
     cli::StreamSettings settings;
@@ -234,9 +234,16 @@ void checkStreamed(const std::string& input, const Decoded& model) {
     const bool utf8Sound = sound && model.badAt == kNone;
     // A late first CR makes LFs before it line breaks; the whole text has no such case.
     const bool lateCr = input.find('\r') != kNone && input.find('\r') >= settings.lookAhead;
-    for (cli::Encoding encoding : {cli::Encoding::Utf8, cli::Encoding::Gbk}) {
+    struct Way {
+        cli::Encoding encoding;
+        bool checked;  // sound UTF-8 said to be so: romaji takes its own way
+    };
+    std::vector<Way> ways = {{cli::Encoding::Utf8, false}, {cli::Encoding::Gbk, false}};
+    if (utf8Sound) ways.push_back({cli::Encoding::Utf8, true});
+    for (const auto [encoding, checked] : ways) {
         for (cli::Mode mode : kModes) {
             std::string out;
+            settings.checked = checked;
             cli::StreamConverter converter(mode, encoding, [&](std::string_view block) { out += block; }, settings);
             bool ok = true;
             for (size_t at = 0; ok && at < input.size(); at += piece)

@@ -198,6 +198,23 @@ codec_muts = [
      "    const LastEmptyBlock last{sink};\n    std::string buffer(kReadBlock, '\\0'), out[2];"),
     ("stream: the CRs added to LFs kept", "cli/stream_converter.cpp",
      "std::min(addedCrsTo_ - textAt_, end) : 0;", "0 : 0;"),
+    ("romaji way, avx512: a hiragana's code takes the katakana's second byte", "cli/romaji_utf8_avx512.cpp",
+     "_mm512_mask_add_epi8(low, hiragana << 1, secondPlace, x60)", "_mm512_mask_mov_epi8(low, hiragana << 1, secondPlace)"),
+    ("romaji way, avx512: a three-byte character that the block's end cuts taken", "cli/romaji_utf8_avx512.cpp",
+     "(threeByte & uint64_t{3} << 62)", "(threeByte & uint64_t{1} << 63)"),
+    ("romaji way, avx512: the full-width space's second byte left as it was", "cli/romaji_utf8_avx512.cpp",
+     "space | space << 1, xA1", "space, xA1"),
+    ("romaji way, avx512: the katakana row read one place long", "cli/romaji_utf8_avx512.cpp",
+     "bytes(0xF6 - 0xA1)", "bytes(0xF7 - 0xA1)"),
+    ("romaji way, avx512: a code page 936 code on the way back taken as UTF-8", "cli/romaji_utf8_avx512.cpp",
+     "(leads & _mm512_cmplt_epu8_mask(v, bytes(0xC0))) | ", ""),
+    ("romaji way, avx512: on the way back, a character that the block's end cuts taken", "cli/romaji_utf8_avx512.cpp",
+     " | (leads & uint64_t{1} << 63);", ";"),
+    ("romaji way: a three-byte character goes in without kCarriedLead", "cli/romaji_utf8.cpp",
+     "        s.out[2] = static_cast<char>(kCarriedLead);\n        s.out[3] = static_cast<char>(s.in[2]);\n        s.out += 4;",
+     "        s.out[2] = static_cast<char>(s.in[2]);\n        s.out += 3;"),
+    ("stream: the homophones go the romaji way", "cli/stream_converter.cpp",
+     "encoding == Encoding::Utf8 && mode == Mode::Romaji && settings.checked", "encoding == Encoding::Utf8 && settings.checked"),
 ]
 
 # A fault whose text moved or changed is reported, never skipped.
