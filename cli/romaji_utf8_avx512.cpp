@@ -5,6 +5,7 @@
 
 #if MOXELU_CODEC_X86
 
+#include <algorithm>
 #include <array>
 
 namespace moxelu::cli {
@@ -41,11 +42,9 @@ MOXELU_AVX512 void DecodeForRomajiAvx512(DecodeScan& scan) {
     __m512i firstHalf = _mm512_load_si512(kPairFirstHalf.data()), secondHalf = _mm512_load_si512(kPairSecondHalf.data());
     __m512i x03 = bytes(0x03), x3F = bytes(0x3F), x41 = bytes(0x41), x52 = bytes(0x93 - 0x41), xA1 = bytes(0xA1),
             x55 = bytes(0xF6 - 0xA1), x60 = bytes(0x60), x80 = bytes(0x80), xA4 = bytes(0xA4), xA5 = bytes(0xA5),
-            xC0 = bytes(0xC0), xE0 = bytes(0xE0), xE3 = bytes(0xE3), xF0 = bytes(0xF0), xF8 = bytes(0xF8),
-            xFC = bytes(0xFC), carriedLead = bytes(kCarriedLead);
+            xE0 = bytes(0xE0), xE3 = bytes(0xE3), xF0 = bytes(0xF0), xFC = bytes(0xFC), carriedLead = bytes(kCarriedLead);
     asm("" : "+v"(firstHalf), "+v"(secondHalf), "+v"(x03), "+v"(x3F), "+v"(x41), "+v"(x52), "+v"(xA1), "+v"(x55));
-    asm("" : "+v"(x60), "+v"(x80), "+v"(xA4), "+v"(xA5), "+v"(xC0), "+v"(xE0), "+v"(xE3), "+v"(xF0), "+v"(xF8),
-        "+v"(xFC), "+v"(carriedLead));
+    asm("" : "+v"(x60), "+v"(x80), "+v"(xA4), "+v"(xA5), "+v"(xE0), "+v"(xE3), "+v"(xF0), "+v"(xFC), "+v"(carriedLead));
     while (s.end - s.in >= 66) {
         const __m512i v = _mm512_loadu_si512(s.in);
         if (_mm512_movepi8_mask(v) == 0) {
@@ -55,12 +54,12 @@ MOXELU_AVX512 void DecodeForRomajiAvx512(DecodeScan& scan) {
             continue;
         }
         const __m512i next = _mm512_loadu_si512(s.in + 1), afterNext = _mm512_loadu_si512(s.in + 2);
-        const uint64_t twoByte = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, xE0), xC0);
-        const uint64_t threeByte = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, xF0), xE0);
-        const uint64_t fourByte = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, xF8), xF0);
-        const uint64_t stops = fourByte | (threeByte & uint64_t{3} << 62) | (twoByte & uint64_t{1} << 63);
-        const unsigned take = stops == 0 ? 64 : static_cast<unsigned>(_tzcnt_u64(stops));
+        // A character that the block's end cuts waits for the next block; a
+        // four-byte one (lead from 0xF0 up) is left to the plain step.
+        const unsigned cut = (s.in[62] & 0xF0) == 0xE0 ? 62 : s.in[63] >= 0xC0 ? 63 : 64;
+        const unsigned take = std::min(cut, static_cast<unsigned>(_tzcnt_u64(_mm512_cmpge_epu8_mask(v, xF0))));
         if (take == 0) break;
+        const uint64_t threeByte = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, xF0), xE0);
         // U+3000 to U+30FF: 0xE3, then 0x80 to 0x83. A character's place in
         // that row (its code point's low byte) comes from its second and
         // third bytes.

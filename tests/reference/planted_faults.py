@@ -201,7 +201,7 @@ codec_muts = [
     ("romaji way, avx512: a hiragana's code takes the katakana's second byte", "cli/romaji_utf8_avx512.cpp",
      "_mm512_mask_add_epi8(low, hiragana << 1, secondPlace, x60)", "_mm512_mask_mov_epi8(low, hiragana << 1, secondPlace)"),
     ("romaji way, avx512: a three-byte character that the block's end cuts taken", "cli/romaji_utf8_avx512.cpp",
-     "(threeByte & uint64_t{3} << 62)", "(threeByte & uint64_t{1} << 63)"),
+     "(s.in[62] & 0xF0) == 0xE0 ? 62 : ", ""),
     ("romaji way, avx512: the full-width space's second byte left as it was", "cli/romaji_utf8_avx512.cpp",
      "space | space << 1, xA1", "space, xA1"),
     ("romaji way, avx512: the katakana row read one place long", "cli/romaji_utf8_avx512.cpp",
