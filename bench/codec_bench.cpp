@@ -74,7 +74,7 @@ void romajiWayIn(benchmark::State& state, cli::CodecPath path) {
     std::string out, kept;
     for (auto _ : state) {
         out.clear();
-        benchmark::DoNotOptimize(cli::DecodeForRomaji(in, true, path, out, kept));
+        benchmark::DoNotOptimize(cli::DecodeForRomaji(in, true, path, out, kept).used);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }

@@ -86,8 +86,8 @@ bool RomajiKeepsUtf8(CodecPath path) {
     return path == CodecPath::Avx512 && CodecPathRuns(path) && expected;
 }
 
-size_t DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::string& text, std::string& kept) {
-    size_t used = 0;
+Utf8Decoded DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::string& text, std::string& kept) {
+    Utf8Decoded result{0, std::nullopt};
     const size_t before = text.size();
     // A three-byte character takes four bytes, and none takes more in proportion.
     text.resize_and_overwrite(before + utf8.size() + utf8.size() / 3 + 4 + kSlack, [&](char* const begin, size_t) {
@@ -103,10 +103,11 @@ size_t DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::s
 #endif
             if (decodeStep(s, codes) != Step::Done) break;
         }
-        used = static_cast<size_t>(s.in - in);
+        result.used = static_cast<size_t>(s.in - in);
+        if (s.reason) result.error = Utf8Error{result.used, s.reason};
         return static_cast<size_t>(s.out - begin);
     });
-    return used;
+    return result;
 }
 
 void EncodeFromRomaji(std::string_view text, std::string_view kept, size_t& keptAt, CodecPath path, std::string& out) {

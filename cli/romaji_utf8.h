@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "codec_path.h"
+#include "text_codec.h"
 
 namespace moxelu::cli {
 
@@ -33,9 +34,11 @@ bool RomajiKeepsUtf8(CodecPath path);
 
 // Appends the conversion's input for the whole characters at the start of
 // sound UTF-8 (all of it when `atEnd`), characters the code page cannot hold
-// to `kept`; returns the bytes taken. Any path runs: AVX-512 by its loop,
-// the others by the plain one.
-size_t DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::string& text, std::string& kept);
+// to `kept`. Any path runs: AVX-512 by its loop, the others by the plain one.
+// Input that is not sound after all (a file changed after its check) gives
+// no fault but odd characters, or at worst the fault where the codec's own
+// step takes over: it never goes unnoticed that nothing more was taken.
+Utf8Decoded DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::string& text, std::string& kept);
 
 // Appends the romaji conversion's output of such input to `out` as UTF-8,
 // each placeholder as the kept character from keptAt on.

@@ -203,7 +203,7 @@ std::expected<void, std::string> StreamConverter::decode(std::string_view utf8, 
 }
 
 Utf8Decoded StreamConverter::decodeInto(std::string_view utf8, bool atEnd, std::string& text) {
-    if (keepsUtf8_) return {DecodeForRomaji(utf8, atEnd, settings_.codec, text, kept_), std::nullopt};
+    if (keepsUtf8_) return DecodeForRomaji(utf8, atEnd, settings_.codec, text, kept_);
     return DecodeUtf8(utf8, atEnd, mode_ != Mode::Strip, settings_.codec, text, kept_);
 }
 

@@ -10,6 +10,7 @@
 #include "kana_tables.h"
 #include "reading.h"
 #include "romaji_utf8.h"
+#include "stream_converter.h"
 #include "text_codec.h"
 #include "utf8_of.h"
 
@@ -38,7 +39,7 @@ struct Way {
 
 Way romajiKeepingUtf8(const std::string& utf8, CodecPath path) {
     Way way;
-    EXPECT_EQ(DecodeForRomaji(utf8, true, path, way.text, way.kept), utf8.size());
+    EXPECT_EQ(DecodeForRomaji(utf8, true, path, way.text, way.kept).used, utf8.size());
     size_t keptAt = 0;
     EncodeFromRomaji(moxelu::ConvertToRomaji(way.text), way.kept, keptAt, path, way.back);
     EXPECT_EQ(keptAt, way.kept.size());
@@ -124,8 +125,41 @@ TEST_P(RomajiUtf8Paths, StopsBeforeACharacterThePieceCuts) {
     const std::string input = std::string(100, 'a') + "漢";
     for (size_t cut = 1; cut < 3; ++cut) {
         std::string text, kept;
-        EXPECT_EQ(DecodeForRomaji(input.substr(0, input.size() - cut), false, GetParam(), text, kept), 100u);
+        EXPECT_EQ(DecodeForRomaji(input.substr(0, input.size() - cut), false, GetParam(), text, kept).used, 100u);
         EXPECT_EQ(text, std::string(100, 'a'));
+    }
+}
+
+// A mapped file rewritten in place after its check reaches the converter
+// unsound: the run still ends, with the fault named where the codec's step
+// meets it, and with no more than odd characters where it does not.
+TEST_P(RomajiUtf8Paths, UnsoundInputAfterTheCheckStillEnds) {
+    const std::string kana = "かなカナ漢字";
+    struct Case {
+        std::string input;
+        bool named;
+    };
+    const Case cases[] = {
+        {"\xF8" + kana, true},
+        {kana + "\xF5\x80\x80\x80" + kana, true},
+        {kana + "\xF0\x9F", true},
+        {"\x80" + kana, false},
+        {kana + "\xE3\x81" + kana, false},
+        {kana + "\xC0\xAF" + kana, false},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& pad : {std::string(), std::string(100, 'a')}) {
+            StreamSettings settings;
+            settings.codec = GetParam();
+            settings.checked = true;
+            settings.cr = CrInText::None;
+            std::string out;
+            StreamConverter converter(Mode::Romaji, Encoding::Utf8, [&](std::string_view block) { out += block; }, settings);
+            auto done = converter.push(pad + c.input);
+            if (done) done = converter.finish();
+            // Where the converter keeps to the codec, the codec names every fault.
+            EXPECT_EQ(!done, c.named || !RomajiKeepsUtf8(GetParam())) << hex(pad + c.input) << (done ? "" : ": " + done.error());
+        }
     }
 }
 
