@@ -83,26 +83,40 @@ std::expected<void, std::string> unlessChanged(std::expected<void, std::string> 
     return converted;
 }
 
+// Where the output goes: written by the thread that hands it on, or on a
+// second thread while the next block converts.
+struct Output {
+    const moxelu::BlockSink& here;
+    const moxelu::BlockSink& beside;
+};
+
 // A regular file of up to kMapLimit bytes is mapped and checked whole
 // before the first byte goes out; a longer one is read twice, to check it,
 // then to convert it a block at a time; anything else is converted as it is
 // read, so that a fault found late leaves the output made before it. The
 // runs that read kanji keep the same rules.
 std::expected<void, std::string> convert(const Input& input, const Options& options, CodecPath codec,
-                                         const moxelu::BlockSink& write) {
+                                         const Output& output) {
     const bool readsKanji = ReadsKanji(options);
     if (auto mapped = MapRegularFile(input.fd, kMapLimit)) {
         mappedFileShrunk = "moxelu-convert: " + input.name + " changed while it was read\n";
         std::signal(SIGBUS, onMappedFileShrunk);
         const std::string_view bytes = mapped->bytes();
-        return unlessChanged(readsKanji ? ConvertReadingKanji(bytes, options, write)
-                                        : ConvertInput(bytes, options.mode, options.encoding, write, codec),
-                             input, bytes.size());
+        // UTF-8 held whole is converted in parts on threads of their own,
+        // and this thread only waits to hand each on: it writes them itself,
+        // as a writing thread would add a wait for every part and compete
+        // with the conversion for the processors.
+        const bool convertsBeside = options.encoding == Encoding::Utf8;
+        return unlessChanged(
+            readsKanji ? ConvertReadingKanji(bytes, options, output.beside)
+                       : ConvertInput(bytes, options.mode, options.encoding,
+                                      convertsBeside ? output.here : output.beside, codec),
+            input, bytes.size());
     }
-    if (readsKanji) return ConvertReadingKanji(input.fd, input.name, IsRegularFile(input.fd), options, write);
+    if (readsKanji) return ConvertReadingKanji(input.fd, input.name, IsRegularFile(input.fd), options, output.beside);
     StreamSettings settings;
     settings.codec = codec;
-    return ConvertStream(input.fd, input.name, IsRegularFile(input.fd), options.mode, options.encoding, write,
+    return ConvertStream(input.fd, input.name, IsRegularFile(input.fd), options.mode, options.encoding, output.beside,
                          settings);
 }
 
@@ -124,22 +138,25 @@ int run(std::span<const char* const> args) {
 
     const auto input = openInput(options->file);
     if (!input) return fail(input.error());
-    // The output goes out a block at a time as it is converted, written on a
-    // second thread while the next block converts where one is to be had.
+    // The output goes out a block at a time as it is converted: written
+    // here, or on a second thread where one is to be had.
     std::optional<BlockWriter> writer;
     try {
         writer.emplace(STDOUT_FILENO);
     } catch (const std::system_error&) {
     }
     int writeError = 0;
-    const moxelu::BlockSink write = [&](std::string_view block) {
-        if (writer) return writer->write(block);
+    const moxelu::BlockSink writeHere = [&](std::string_view block) {
         if (writeError != 0) return;
         if (auto written = WriteAll(STDOUT_FILENO, block); !written) writeError = written.error();
     };
-    const auto converted = convert(*input, *options, codecPath(), write);
+    const moxelu::BlockSink writeBeside = [&](std::string_view block) {
+        if (writer) return writer->write(block);
+        writeHere(block);
+    };
+    const auto converted = convert(*input, *options, codecPath(), Output{writeHere, writeBeside});
     if (input->fd != STDIN_FILENO) close(input->fd);
-    if (writer) writeError = writer->finish();
+    if (writer && writeError == 0) writeError = writer->finish();
     if (!converted) return fail(converted.error());
     if (writeError != 0) return fail(std::string("cannot write the output: ") + std::strerror(writeError));
     return 0;

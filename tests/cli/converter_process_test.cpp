@@ -212,21 +212,31 @@ TEST_F(ConverterFiles, FileCutShortWhileReadIsAnError) {
 struct WriteFailureCase {
     const char* name;
     std::vector<std::string> args;
+    bool fromFile;  // the input as a file named last, rather than standard input
     StdoutTo stdoutTo;
     std::string err;
 };
 
+// Standard input and a code page 936 file are written beside the conversion,
+// a UTF-8 file by the thread that hands its parts on.
 const WriteFailureCase kWriteFailureCases[] = {
-    {"full disk", {"romaji"}, StdoutTo::DevFull, "cannot write the output: No space left on device"},
-    {"help to a full disk", {"--help"}, StdoutTo::DevFull, "cannot write the output: No space left on device"},
-    {"standard output closed early", {"homophones"}, StdoutTo::ClosedPipe, "cannot write the output: Broken pipe"},
+    {"full disk", {"romaji"}, false, StdoutTo::DevFull, "cannot write the output: No space left on device"},
+    {"help to a full disk", {"--help"}, false, StdoutTo::DevFull, "cannot write the output: No space left on device"},
+    {"standard output closed early", {"homophones"}, false, StdoutTo::ClosedPipe, "cannot write the output: Broken pipe"},
+    {"UTF-8 file to a full disk", {"romaji"}, true, StdoutTo::DevFull, "cannot write the output: No space left on device"},
+    {"UTF-8 file, output closed early", {"strip"}, true, StdoutTo::ClosedPipe, "cannot write the output: Broken pipe"},
+    {"code page 936 file to a full disk", {"romaji", "--encoding", "gbk"}, true, StdoutTo::DevFull,
+     "cannot write the output: No space left on device"},
 };
 
 // A failed write is an error, never a silent success or a death by signal.
-TEST(ConverterProcess, FailedWritesAreErrors) {
+TEST_F(ConverterFiles, FailedWritesAreErrors) {
+    const std::string text = "かんじ\n";
     for (const auto& c : kWriteFailureCases) {
         SCOPED_TRACE(c.name);
-        const ProcessResult got = RunProcess(command(c.args), "かんじ\n", c.stdoutTo);
+        std::vector<std::string> args = c.args;
+        if (c.fromFile) args.push_back(file("input.txt", text));
+        const ProcessResult got = RunProcess(command(args), c.fromFile ? "" : text, c.stdoutTo);
         EXPECT_EQ(got.status, 1);
         EXPECT_NE(got.err.find(c.err), std::string::npos) << got.err;
     }
