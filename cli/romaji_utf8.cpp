@@ -89,8 +89,10 @@ bool RomajiKeepsUtf8(CodecPath path) {
 Utf8Decoded DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::string& text, std::string& kept) {
     Utf8Decoded result{0, std::nullopt};
     const size_t before = text.size();
-    // A three-byte character takes four bytes, and none takes more in proportion.
-    text.resize_and_overwrite(before + utf8.size() + utf8.size() / 3 + 4 + kSlack, [&](char* const begin, size_t) {
+    // A three-byte character takes four bytes, and none takes more in
+    // proportion. Input changed since its check may take up to two bytes a
+    // byte: a lane of the vector loop gives no more, and the plain step less.
+    text.resize_and_overwrite(before + 2 * utf8.size() + 4 + kSlack, [&](char* const begin, size_t) {
         const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
         DecodeScan s{in, in + utf8.size(), begin + before, &kept, true, atEnd, nullptr};
         const uint16_t* codes = Cp936CodeTable();

@@ -146,6 +146,9 @@ TEST_P(RomajiUtf8Paths, UnsoundInputAfterTheCheckStillEnds) {
         {"\x80" + kana, false},
         {kana + "\xE3\x81" + kana, false},
         {kana + "\xC0\xAF" + kana, false},
+        // Three-byte leads only: the vector loop's lanes give the most they can.
+        {std::string(1000, '\xE4'), true},
+        {kana + std::string(999, '\xE4') + "\x80\x80", false},
     };
     for (const auto& c : cases) {
         for (const std::string& pad : {std::string(), std::string(100, 'a')}) {
