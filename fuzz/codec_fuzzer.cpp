@@ -4,7 +4,7 @@
 // of the conversion at its place; and whatever the bytes, the output is UTF-8.
 // Every codec path gives the plain path's bytes, and the input streamed in
 // pieces and blocks of sizes the input picks, or held whole, gives the whole
-// text's output.
+// text's output. Unsound input said to be checked ends without harm.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -258,6 +258,18 @@ void checkStreamed(const std::string& input, const Decoded& model) {
     }
 }
 
+// Input taken as checked that is not sound after all, as a mapped file
+// rewritten after its check is: it may convert to odd characters or fail,
+// but never loops or runs past a buffer, which the sanitizers would see.
+void checkUnsoundTakenAsChecked(const std::string& input, const Decoded& model) {
+    if (model.badAt == kNone && input.find('\0') == kNone) return;
+    cli::StreamSettings settings;
+    settings.checked = true;
+    settings.cr = !input.empty() && input[0] % 2 ? cli::CrInText::Some : cli::CrInText::None;
+    cli::StreamConverter converter(cli::Mode::Romaji, cli::Encoding::Utf8, [](std::string_view) {}, settings);
+    if (converter.push(input)) (void)converter.finish();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -273,6 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkEncoding(input);
     checkPaths(input);
     checkStreamed(input, model);
+    checkUnsoundTakenAsChecked(input, model);
     checkHeldWhole(input, model);
     return 0;
 }
