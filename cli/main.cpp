@@ -139,18 +139,23 @@ int run(std::span<const char* const> args) {
     const auto input = openInput(options->file);
     if (!input) return fail(input.error());
     // The output goes out a block at a time as it is converted: written
-    // here, or on a second thread where one is to be had.
-    std::optional<BlockWriter> writer;
-    try {
-        writer.emplace(STDOUT_FILENO);
-    } catch (const std::system_error&) {
-    }
+    // here, or on a second thread, started by the first block that goes
+    // that way, where one is to be had.
     int writeError = 0;
     const moxelu::BlockSink writeHere = [&](std::string_view block) {
         if (writeError != 0) return;
         if (auto written = WriteAll(STDOUT_FILENO, block); !written) writeError = written.error();
     };
+    std::optional<BlockWriter> writer;
+    bool noWriter = false;
     const moxelu::BlockSink writeBeside = [&](std::string_view block) {
+        if (!writer && !noWriter) {
+            try {
+                writer.emplace(STDOUT_FILENO);
+            } catch (const std::system_error&) {
+                noWriter = true;
+            }
+        }
         if (writer) return writer->write(block);
         writeHere(block);
     };
