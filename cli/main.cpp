@@ -161,7 +161,7 @@ int run(std::span<const char* const> args) {
     };
     const auto converted = convert(*input, *options, codecPath(), Output{writeHere, writeBeside});
     if (input->fd != STDIN_FILENO) close(input->fd);
-    if (writer && writeError == 0) writeError = writer->finish();
+    if (writer) writeError = writer->finish();
     if (!converted) return fail(converted.error());
     if (writeError != 0) return fail(std::string("cannot write the output: ") + std::strerror(writeError));
     return 0;

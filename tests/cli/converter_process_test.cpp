@@ -232,10 +232,11 @@ const WriteFailureCase kWriteFailureCases[] = {
 // A failed write is an error, never a silent success or a death by signal.
 TEST_F(ConverterFiles, FailedWritesAreErrors) {
     const std::string text = "かんじ\n";
+    const std::string input = file("input.txt", text);
     for (const auto& c : kWriteFailureCases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
-        if (c.fromFile) args.push_back(file("input.txt", text));
+        if (c.fromFile) args.push_back(input);
         const ProcessResult got = RunProcess(command(args), c.fromFile ? "" : text, c.stdoutTo);
         EXPECT_EQ(got.status, 1);
         EXPECT_NE(got.err.find(c.err), std::string::npos) << got.err;
