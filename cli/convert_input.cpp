@@ -2,14 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <future>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "kana_filter.h"
-#include "kana_tables.h"
 #include "reading.h"
 #include "run_in_order.h"
 #include "text_codec.h"
@@ -21,8 +23,8 @@ namespace moxelu::cli {
 namespace {
 
 constexpr size_t kReadBlock = size_t{1} << 20;
-// UTF-8 held whole from this length on is checked in two halves at once.
-constexpr size_t kHalvesFrom = size_t{1} << 20;
+// UTF-8 held whole is checked in pieces of about this many bytes.
+constexpr size_t kCheckPiece = size_t{1} << 20;
 // UTF-8 held whole is converted in parts of about this many bytes.
 constexpr size_t kPartSize = size_t{512} << 10;
 
@@ -41,10 +43,7 @@ size_t lineBreakAfter(std::string_view utf8, size_t from, CrInText cr) {
 
 // Code page 936 text straight through, a block at a time.
 void convertInBlocks(std::string_view text, Mode mode, const BlockSink& sink) {
-    if (mode != Mode::Strip) {
-        static const bool tablesBuilt = (BuildKanaTables(), true);
-        (void)tablesBuilt;
-    }
+    if (mode != Mode::Strip) BuildKanaTablesOnce();
     switch (mode) {
         case Mode::Romaji: return ConvertToRomajiInBlocks(text, sink);
         case Mode::Homophones: return ConvertToHomophonesInBlocks(text, sink);
@@ -272,30 +271,54 @@ PartChecked checkPart(std::string_view input, size_t from, size_t to, CodecPath 
     return {checker.zero, checker.utf8, checker.cr};
 }
 
-// UTF-8 held whole, checked as CheckInput does; a long one in two halves at once.
-std::expected<CrInText, std::string> checkUtf8(std::string_view input, CodecPath codec) {
-    size_t half = input.size() >= kHalvesFrom ? input.size() / 2 : input.size();
-    while (half < input.size() && (static_cast<unsigned char>(input[half]) & 0xC0) == 0x80) ++half;  // a character's start
-    std::future<PartChecked> checking;
-    if (half < input.size()) {
+// Where the check's piece `i` of UTF-8 held whole begins: at a character's
+// start, so that no piece begins or ends inside one.
+size_t checkPieceStart(std::string_view input, size_t i) {
+    size_t at = std::min(i * kCheckPiece, input.size());
+    while (at < input.size() && (static_cast<unsigned char>(input[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+// UTF-8 held whole, checked as CheckInput does, in pieces that this thread
+// and a second one take in turn as each is free, so that neither waits on
+// the other should it start late. The second thread first does `first`.
+std::expected<CrInText, std::string> checkUtf8(std::string_view input, CodecPath codec, const std::function<void()>& first) {
+    const size_t pieces = std::max<size_t>(1, (input.size() + kCheckPiece - 1) / kCheckPiece);
+    std::vector<PartChecked> found(pieces);
+    std::atomic<size_t> nextPiece = 0;
+    auto checkPieces = [&] {
+        for (size_t i; (i = nextPiece++) < pieces;)
+            found[i] = checkPart(input, checkPieceStart(input, i), checkPieceStart(input, i + 1), codec);
+    };
+    std::future<void> second;
+    if (pieces > 1) {
         try {
-            checking = std::async(std::launch::async, checkPart, input, half, input.size(), codec);
+            second = std::async(std::launch::async, [&] {
+                first();
+                checkPieces();
+            });
         } catch (const std::system_error&) {
-            half = input.size();
         }
     }
-    const PartChecked first = checkPart(input, 0, half, codec);
-    const PartChecked second = checking.valid() ? checking.get() : PartChecked{};
+    checkPieces();
+    if (second.valid()) second.get();
+    else first();
     // A zero byte anywhere is the fault named, before any other.
-    if (first.zero || second.zero) return std::unexpected(first.zero ? *first.zero : *second.zero);
-    if (first.utf8 || second.utf8) return std::unexpected(first.utf8 ? *first.utf8 : *second.utf8);
-    return first.cr || second.cr ? CrInText::Some : CrInText::None;
+    for (const PartChecked& piece : found)
+        if (piece.zero) return std::unexpected(*piece.zero);
+    for (const PartChecked& piece : found)
+        if (piece.utf8) return std::unexpected(*piece.utf8);
+    const bool cr = std::any_of(found.begin(), found.end(), [](const PartChecked& piece) { return piece.cr; });
+    return cr ? CrInText::Some : CrInText::None;
 }
 
 std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode, Encoding encoding,
                                               const BlockSink& sink, CodecPath codec) {
     if (encoding == Encoding::Gbk) return ConvertGbk(input, mode, sink);
-    const auto checked = checkUtf8(input, codec);
+    // The kana tables are built while the input is checked.
+    const auto checked = checkUtf8(input, codec, [mode] {
+        if (mode != Mode::Strip) BuildKanaTablesOnce();
+    });
     if (!checked) return std::unexpected(checked.error());
     StreamSettings settings;
     settings.cr = *checked;
@@ -321,11 +344,10 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
             StripUtf8(part.utf8, output, codec);
             return output;
         }
-        output.reserve(part.utf8.size() + part.utf8.size() / 2);
         StreamSettings partSettings = settings;
         partSettings.afterLineBreak = part.afterLineBreak;
         partSettings.checked = true;
-        StreamConverter converter(mode, encoding, [&](std::string_view block) { output += block; }, partSettings);
+        StreamConverter converter(mode, encoding, output, partSettings);
         (void)converter.push(part.utf8);
         (void)converter.finish();
         return output;

@@ -62,6 +62,11 @@ void dropCrs(std::string& text, size_t from, size_t count) {
 
 }  // namespace
 
+void BuildKanaTablesOnce() {
+    static const bool built = (BuildKanaTables(), true);
+    (void)built;
+}
+
 StreamConverter::StreamConverter(Mode mode, Encoding encoding, BlockSink sink, StreamSettings settings)
     : mode_(mode),
       encoding_(encoding),
@@ -82,10 +87,12 @@ StreamConverter::StreamConverter(Mode mode, Encoding encoding, BlockSink sink, S
         standIn_ = kAfterCrLf;
         byteOrderMarkOpen_ = false;
     }
-    if (mode_ != Mode::Strip) {
-        static const bool tablesBuilt = (BuildKanaTables(), true);
-        (void)tablesBuilt;
-    }
+    if (mode_ != Mode::Strip) BuildKanaTablesOnce();
+}
+
+StreamConverter::StreamConverter(Mode mode, Encoding encoding, std::string& output, StreamSettings settings)
+    : StreamConverter(mode, encoding, [](std::string_view) {}, settings) {
+    output_ = &output;
 }
 
 StreamConverter::~StreamConverter() { sink_({}); }
@@ -300,7 +307,8 @@ void StreamConverter::convertBlocks(bool atEnd) {
     if (atEnd) convertBlock(text_.size(), {});
 }
 
-// Converts text_ up to `end` and hands its output to the sink.
+// Converts text_ up to `end` and hands its output to the sink, or adds it
+// to the output wanted whole.
 void StreamConverter::convertBlock(size_t end, std::string_view nextStandIn) {
     blockInput_.assign(standIn_);
     blockInput_.append(text_, 0, end);
@@ -314,8 +322,8 @@ void StreamConverter::convertBlock(size_t end, std::string_view nextStandIn) {
             static_cast<size_t>(std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(addedEnd), '\r')));
     std::string_view out = std::string_view(converted).substr(standInLength);
     if (encoding_ == Encoding::Utf8) {
-        std::string& encoded = encoded_[turn_];
-        encoded.clear();
+        std::string& encoded = output_ ? *output_ : encoded_[turn_];
+        if (!output_) encoded.clear();
         if (keepsUtf8_) EncodeFromRomaji(out, kept_, keptAt_, settings_.codec, encoded);
         else EncodeCp936(out, kept_, keptAt_, settings_.codec, encoded);
         out = encoded;
@@ -323,8 +331,10 @@ void StreamConverter::convertBlock(size_t end, std::string_view nextStandIn) {
             kept_.erase(0, keptAt_);
             keptAt_ = 0;
         }
+    } else if (output_) {
+        output_->append(out);
     }
-    if (!out.empty()) {
+    if (!output_ && !out.empty()) {
         sink_(out);
         turn_ ^= 1;
     }

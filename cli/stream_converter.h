@@ -45,9 +45,16 @@ struct StreamSettings {
     bool checked = false;
 };
 
+// Builds the kana tables that the reading conversion reads, the first time
+// it is called on any thread; a call on another thread meanwhile waits.
+void BuildKanaTablesOnce();
+
 class StreamConverter {
 public:
     StreamConverter(Mode mode, Encoding encoding, BlockSink sink, StreamSettings settings = {});
+    // The output appended to `output` rather than handed on a block at a
+    // time: for input wanted whole, with no copy made of each block.
+    StreamConverter(Mode mode, Encoding encoding, std::string& output, StreamSettings settings = {});
     StreamConverter(const StreamConverter&) = delete;
     StreamConverter& operator=(const StreamConverter&) = delete;
     // Hands the sink an empty block, so that it is done with the blocks,
@@ -80,6 +87,7 @@ private:
     Mode mode_;
     Encoding encoding_;
     BlockSink sink_;
+    std::string* output_ = nullptr;  // where the output goes if not to the sink
     StreamSettings settings_;
     std::string error_;            // once input was bad
     size_t offset_ = 0;            // input bytes pushed so far

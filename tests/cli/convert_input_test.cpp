@@ -127,6 +127,48 @@ TEST(ConvertInput, RejectsBadInput) {
     }
 }
 
+// Input of a few MiB is checked in pieces on two threads. The fault named is
+// the one a check of the whole input from its start names (the first zero
+// byte anywhere, else the first bad sequence), wherever the pieces end; and
+// a CR in the last piece alone still keeps every LF as it is.
+TEST(ConvertInput, LongInputIsCheckedAsAWhole) {
+    constexpr size_t kMiB = size_t{1} << 20;
+    std::string sound;
+    while (sound.size() < 3 * kMiB) sound += "か漢 ちょ\n";  // characters across every MiB
+    const auto x = [](size_t count) { return std::string(count, 'x'); };
+    const struct {
+        const char* name;
+        std::string input;
+    } cases[] = {
+        {"sound", sound},
+        {"a four-byte character across a MiB", x(kMiB - 2) + "😀" + sound},
+        {"a CR in the last MiB alone", sound + sound + "\r"},
+        {"a sequence cut short at a MiB", x(kMiB - 1) + "\xE3" + sound},
+        {"stray continuation bytes across a MiB", x(kMiB - 2) + "\x81\x81\x81\x81" + sound},
+        {"faults in two MiB: the first named", x(kMiB + 10) + "\xFF" + x(2 * kMiB) + "\xC0\x80" + sound},
+        {"a zero byte late, after a fault early", "\xFF" + sound + std::string(1, '\0')},
+        {"a zero byte before a MiB's end", sound + x(kMiB - 3 - sound.size() % kMiB) + std::string(1, '\0') + "\xE3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto checked = CheckInput(c.input, Encoding::Utf8);
+        const auto got = ConvertInput(c.input, Mode::Romaji, Encoding::Utf8);
+        if (!checked) {
+            ASSERT_FALSE(got) << "converted where the check found: " << checked.error();
+            EXPECT_EQ(got.error(), checked.error());
+            continue;
+        }
+        ASSERT_TRUE(got) << got.error();
+        StreamSettings settings;
+        settings.cr = *checked;
+        std::string expected;
+        StreamConverter whole(Mode::Romaji, Encoding::Utf8, expected, settings);
+        ASSERT_TRUE(whole.push(c.input));
+        ASSERT_TRUE(whole.finish());
+        EXPECT_TRUE(*got == expected) << got->size() << " bytes, expected " << expected.size();
+    }
+}
+
 // A stream read a piece at a time, as from a pipe, strips as the input held
 // whole does on every codec path: pieces that end inside a character at every
 // byte of it, and the fault named, a zero byte after a late fault included.
