@@ -26,7 +26,7 @@ constexpr size_t kReadBlock = size_t{1} << 20;
 // UTF-8 held whole is checked in pieces of about this many bytes.
 constexpr size_t kCheckPiece = size_t{1} << 20;
 // UTF-8 held whole is converted in parts of about this many bytes.
-constexpr size_t kPartSize = size_t{512} << 10;
+constexpr size_t kPartSize = size_t{256} << 10;
 
 // Where a text may be split so that its parts convert apart as they would
 // together: after the first line break from `from` on, an LF that a CR goes
@@ -323,17 +323,19 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
     StreamSettings settings;
     settings.cr = *checked;
     settings.codec = codec;
-    // Sound throughout: converted in parts of whole lines, two at a time,
-    // each part after the first behind the line break before it.
+    // Sound throughout: converted in parts of whole lines, two at a time;
+    // each part after the first is converted from the line break before it
+    // on, whose output goes.
     struct Part {
-        std::string_view utf8;
-        bool afterLineBreak;
+        std::string_view utf8;  // from the line break before it, if any
+        size_t lineBreak;       // its length
     };
     size_t at = 0;
     const std::function<std::optional<Part>()> next = [&]() -> std::optional<Part> {
         if (at == input.size()) return std::nullopt;
         const size_t end = lineBreakAfter(input, std::min(at + kPartSize, input.size()), settings.cr);
-        const Part part{input.substr(at, end - at), at != 0};
+        const size_t lineBreak = at == 0 ? 0 : at >= 2 && input[at - 2] == '\r' ? 2 : 1;
+        const Part part{input.substr(at - lineBreak, end - at + lineBreak), lineBreak};
         at = end;
         return part;
     };
@@ -341,11 +343,11 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
     const std::function<std::string(const Part&)> work = [&](const Part& part) {
         std::string output;
         if (stripAsItIs) {
-            StripUtf8(part.utf8, output, codec);
+            StripUtf8(part.utf8.substr(part.lineBreak), output, codec);
             return output;
         }
         StreamSettings partSettings = settings;
-        partSettings.afterLineBreak = part.afterLineBreak;
+        partSettings.lineBreakBefore = part.lineBreak;
         partSettings.checked = true;
         StreamConverter converter(mode, encoding, output, partSettings);
         (void)converter.push(part.utf8);

@@ -83,10 +83,9 @@ StreamConverter::StreamConverter(Mode mode, Encoding encoding, BlockSink sink, S
     // Code page 936 text keeps its line breaks as they are; a UTF-8 text
     // without a CR has one added to every LF.
     addedCrsTo_ = encoding == Encoding::Utf8 && settings.cr == CrInText::None ? SIZE_MAX : 0;
-    if (settings.afterLineBreak) {
-        standIn_ = kAfterCrLf;
-        byteOrderMarkOpen_ = false;
-    }
+    // A line break comes out as it goes in, added CRs dropped.
+    lineBreakToDrop_ = settings.lineBreakBefore;
+    byteOrderMarkOpen_ = settings.lineBreakBefore == 0;
     if (mode_ != Mode::Strip) BuildKanaTablesOnce();
 }
 
@@ -310,17 +309,28 @@ void StreamConverter::convertBlocks(bool atEnd) {
 // Converts text_ up to `end` and hands its output to the sink, or adds it
 // to the output wanted whole.
 void StreamConverter::convertBlock(size_t end, std::string_view nextStandIn) {
-    blockInput_.assign(standIn_);
-    blockInput_.append(text_, 0, end);
+    // The CRs added to LFs come out too, in order, and go.
+    const size_t addedEnd = addedCrsTo_ > textAt_ ? std::min(addedCrsTo_ - textAt_, end) : 0;
+    const auto addedCrs =
+        static_cast<size_t>(std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(addedEnd), '\r'));
+    if (standIn_.empty() && end == text_.size()) {
+        blockInput_.swap(text_);  // all of the text converts as it stands
+        text_.clear();
+    } else {
+        blockInput_.assign(standIn_);
+        blockInput_.append(text_, 0, end);
+        text_.erase(0, end);
+    }
+    textAt_ += end;
     Text& converted = converted_[turn_];
     converted = convertText(blockInput_);
     // The stand-in comes out as it went in: a letter or a line break.
     const size_t standInLength = standIn_.size();
-    // The CRs added to LFs come out too, in order, and go.
-    const size_t addedEnd = addedCrsTo_ > textAt_ ? std::min(addedCrsTo_ - textAt_, end) : 0;
-    dropCrs(converted, standInLength,
-            static_cast<size_t>(std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(addedEnd), '\r')));
+    dropCrs(converted, standInLength, addedCrs);
     std::string_view out = std::string_view(converted).substr(standInLength);
+    const size_t lineBreak = std::min(lineBreakToDrop_, out.size());
+    out.remove_prefix(lineBreak);
+    lineBreakToDrop_ -= lineBreak;
     if (encoding_ == Encoding::Utf8) {
         std::string& encoded = output_ ? *output_ : encoded_[turn_];
         if (!output_) encoded.clear();
@@ -338,8 +348,6 @@ void StreamConverter::convertBlock(size_t end, std::string_view nextStandIn) {
         sink_(out);
         turn_ ^= 1;
     }
-    text_.erase(0, end);
-    textAt_ += end;
     standIn_.assign(nextStandIn);
 }
 

@@ -37,9 +37,10 @@ struct StreamSettings {
     size_t lookAhead = size_t{4} << 20;
     CrInText cr = CrInText::Unknown;
     CodecPath codec = BestCodecPath();
-    // The input goes on from a text whose last character was a line break,
-    // so that its start is no start of the whole text.
-    bool afterLineBreak = false;
+    // The input starts with this many bytes of a line break (LF, or CR LF)
+    // that ends a text converted apart: its start is then no start of the
+    // whole text, and the line break's own output is dropped.
+    size_t lineBreakBefore = 0;
     // The input was checked whole before: it holds no zero byte to look for,
     // and is sound UTF-8.
     bool checked = false;
@@ -103,6 +104,7 @@ private:
     std::string kept_;             // characters the placeholders stand for
     size_t keptAt_ = 0;            // the next one's place in kept_
     std::string standIn_;          // goes before the next block
+    size_t lineBreakToDrop_;       // output bytes of the line break the input starts with
     std::string blockInput_;
     Text converted_[2];            // blocks go to each in turn, so that the last one stays readable
     std::string encoded_[2];

@@ -127,20 +127,29 @@ TEST(ConvertInput, RejectsBadInput) {
     }
 }
 
-// Input of a few MiB is checked in pieces on two threads. The fault named is
-// the one a check of the whole input from its start names (the first zero
-// byte anywhere, else the first bad sequence), wherever the pieces end; and
-// a CR in the last piece alone still keeps every LF as it is.
-TEST(ConvertInput, LongInputIsCheckedAsAWhole) {
+// Input of a few MiB is checked in pieces on two threads and converted in
+// parts of whole lines. The fault named is the one a check of the whole input
+// from its start names (the first zero byte anywhere, else the first bad
+// sequence), wherever the pieces end; a CR in the last piece alone still keeps
+// every LF as it is; and the lines that parts begin with convert as they do
+// in the whole text, whatever they start with.
+TEST(ConvertInput, LongInputIsCheckedAndConvertedAsAWhole) {
     constexpr size_t kMiB = size_t{1} << 20;
-    std::string sound;
-    while (sound.size() < 3 * kMiB) sound += "か漢 ちょ\n";  // characters across every MiB
+    const char* lineStarts[] = {"", " ", "　", "  ゃ", "ょ", "、"};
+    std::string sound, soundCrLf;
+    for (size_t line = 0; sound.size() < 3 * kMiB; ++line) {
+        const std::string text = std::string(lineStarts[line % 6]) + "か漢 ちょ" + std::string(line % 7, 'a');
+        sound += text + "\n";
+        soundCrLf += text + "\r\n";
+    }
     const auto x = [](size_t count) { return std::string(count, 'x'); };
     const struct {
         const char* name;
         std::string input;
     } cases[] = {
         {"sound", sound},
+        {"sound, CR LF", soundCrLf},
+        {"sound, byte order mark first", "\xEF\xBB\xBF" + sound},
         {"a four-byte character across a MiB", x(kMiB - 2) + "😀" + sound},
         {"a CR in the last MiB alone", sound + sound + "\r"},
         {"a sequence cut short at a MiB", x(kMiB - 1) + "\xE3" + sound},
