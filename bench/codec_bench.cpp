@@ -13,6 +13,7 @@
 #include "romaji_utf8.h"
 #include "sample_text.h"
 #include "text_codec.h"
+#include "utf8_check.h"
 
 namespace cli = moxelu::cli;
 
@@ -112,6 +113,15 @@ void iconvOneWay(benchmark::State& state, const char* from, const char* to, cons
 
 }  // namespace
 
+// The quick look over the whole sample, and over its first 256 KiB, which
+// stays in cache.
+void quickCheck(benchmark::State& state, cli::CodecPath path, size_t size) {
+    if (!cli::CodecPathRuns(path)) return state.SkipWithError("the processor lacks the instructions");
+    const std::string_view in = std::string_view(utf8Sample()).substr(0, size);
+    for (auto _ : state) benchmark::DoNotOptimize(cli::QuickCheckUtf8(in, path).sound);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+
 BENCHMARK_CAPTURE(decode, plain, cli::CodecPath::Plain)->Name("Decode/Plain")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, sse2, cli::CodecPath::Sse2)->Name("Decode/Sse2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, avx2, cli::CodecPath::Avx2)->Name("Decode/Avx2")->Unit(benchmark::kMillisecond);
@@ -127,6 +137,9 @@ BENCHMARK_CAPTURE(romajiWayIn, plain, cli::CodecPath::Plain)->Name("RomajiWayIn/
 BENCHMARK_CAPTURE(romajiWayIn, avx512, cli::CodecPath::Avx512)->Name("RomajiWayIn/Avx512")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(romajiWayOut, plain, cli::CodecPath::Plain)->Name("RomajiWayOut/Plain")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(romajiWayOut, avx512, cli::CodecPath::Avx512)->Name("RomajiWayOut/Avx512")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(quickCheck, avx2, cli::CodecPath::Avx2, SIZE_MAX)->Name("QuickCheck/Avx2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(quickCheck, avx512, cli::CodecPath::Avx512, SIZE_MAX)->Name("QuickCheck/Avx512")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(quickCheck, avx512InCache, cli::CodecPath::Avx512, size_t{256} << 10)->Name("QuickCheck/Avx512InCache")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(iconvOneWay, utf8ToGbk, "UTF-8", "GBK", utf8Sample)->Name("Iconv/Utf8ToGbk")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(iconvOneWay, gbkToUtf8, "GBK", "UTF-8", gbkSample)->Name("Iconv/GbkToUtf8")->Unit(benchmark::kMillisecond);
 

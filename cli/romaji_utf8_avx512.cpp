@@ -56,7 +56,9 @@ MOXELU_AVX512 void DecodeForRomajiAvx512(DecodeScan& scan) {
         const __m512i next = _mm512_loadu_si512(s.in + 1), afterNext = _mm512_loadu_si512(s.in + 2);
         // A character that the block's end cuts waits for the next block; a
         // four-byte one (lead from 0xF0 up) is left to the plain step.
-        const unsigned cut = (s.in[62] & 0xF0) == 0xE0 ? 62 : s.in[63] >= 0xC0 ? 63 : 64;
+        // Worked out without a branch, which would often guess wrong.
+        const unsigned threeByteAt62 = (s.in[62] & 0xF0) == 0xE0, leadAt63 = s.in[63] >= 0xC0;
+        const unsigned cut = 64 - 2 * threeByteAt62 - (leadAt63 & (threeByteAt62 ^ 1));
         const unsigned take = std::min(cut, static_cast<unsigned>(_tzcnt_u64(_mm512_cmpge_epu8_mask(v, xF0))));
         if (take == 0) break;
         const uint64_t threeByte = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, xF0), xE0);
