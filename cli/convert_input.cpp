@@ -271,9 +271,10 @@ PartChecked checkPart(std::string_view input, size_t from, size_t to, CodecPath 
     return {checker.zero, checker.utf8, checker.cr};
 }
 
-// Where the check's piece `i` of UTF-8 held whole begins: at a character's
-// start, so that no piece begins or ends inside one.
+// Where the check's piece `i` of UTF-8 held whole begins: after the first,
+// at a character's start, so that no piece begins or ends inside one.
 size_t checkPieceStart(std::string_view input, size_t i) {
+    if (i == 0) return 0;  // whatever the input starts with
     size_t at = std::min(i * kCheckPiece, input.size());
     while (at < input.size() && (static_cast<unsigned char>(input[at]) & 0xC0) == 0x80) ++at;
     return at;

@@ -35,9 +35,10 @@ bool kanaWhereExpected() {
 }
 
 // One character of sound UTF-8 at s.in; NeedMore where the input ends within it.
-Step decodeStep(DecodeScan& s, const uint16_t* codes) {
+Step decodeStep(DecodeScan& s, const uint16_t* codes, bool crBeforeLf) {
     const unsigned char b0 = s.in[0];
     if (b0 < 0x80) {
+        if (crBeforeLf && b0 == '\n') *s.out++ = '\r';
         *s.out++ = static_cast<char>(*s.in++);
         return Step::Done;
     }
@@ -66,8 +67,12 @@ Step decodeStep(DecodeScan& s, const uint16_t* codes) {
 }
 
 // One character of the conversion's output at s.in.
-void encodeStep(EncodeScan& s, const uint32_t* utf8) {
+void encodeStep(EncodeScan& s, const uint32_t* utf8, bool dropCrs) {
     const unsigned char lead = s.in[0];
+    if (dropCrs && lead == '\r') {
+        ++s.in;
+        return;
+    }
     if (lead < 0xC0 || s.end - s.in < 2) return encodeOne(s, utf8);
     if (lead == kCarriedLead) {
         *s.out++ = static_cast<char>(s.in[1]);
@@ -86,7 +91,8 @@ bool RomajiKeepsUtf8(CodecPath path) {
     return path == CodecPath::Avx512 && CodecPathRuns(path) && expected;
 }
 
-Utf8Decoded DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::string& text, std::string& kept) {
+Utf8Decoded DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::string& text, std::string& kept,
+                            bool crBeforeLf) {
     Utf8Decoded result{0, std::nullopt};
     const size_t before = text.size();
     // A three-byte character takes four bytes, and none takes more in
@@ -99,11 +105,11 @@ Utf8Decoded DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, s
         while (s.in < s.end) {
 #if MOXELU_CODEC_X86
             if (path == CodecPath::Avx512) {
-                DecodeForRomajiAvx512(s);
+                DecodeForRomajiAvx512(s, crBeforeLf);
                 if (s.in == s.end) break;
             }
 #endif
-            if (decodeStep(s, codes) != Step::Done) break;
+            if (decodeStep(s, codes, crBeforeLf) != Step::Done) break;
         }
         result.used = static_cast<size_t>(s.in - in);
         if (s.reason) result.error = Utf8Error{result.used, s.reason};
@@ -112,7 +118,8 @@ Utf8Decoded DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, s
     return result;
 }
 
-void EncodeFromRomaji(std::string_view text, std::string_view kept, size_t& keptAt, CodecPath path, std::string& out) {
+void EncodeFromRomaji(std::string_view text, std::string_view kept, size_t& keptAt, CodecPath path, std::string& out,
+                      bool dropCrs) {
     const size_t before = out.size();
     out.resize_and_overwrite(before + 2 * text.size() + 3 + kSlack, [&](char* const begin, size_t) {
         const auto* in = reinterpret_cast<const unsigned char*>(text.data());
@@ -121,11 +128,11 @@ void EncodeFromRomaji(std::string_view text, std::string_view kept, size_t& kept
         while (s.in < s.end) {
 #if MOXELU_CODEC_X86
             if (path == CodecPath::Avx512) {
-                EncodeFromRomajiAvx512(s);
+                EncodeFromRomajiAvx512(s, dropCrs);
                 if (s.in == s.end) break;
             }
 #endif
-            encodeStep(s, utf8);
+            encodeStep(s, utf8, dropCrs);
         }
         keptAt = static_cast<size_t>(s.kept - kept.data());
         return static_cast<size_t>(s.out - begin);

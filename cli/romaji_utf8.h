@@ -38,10 +38,15 @@ bool RomajiKeepsUtf8(CodecPath path);
 // Input that is not sound after all (a file changed after its check) gives
 // no fault but odd characters, or at worst the fault where the codec's own
 // step takes over: it never goes unnoticed that nothing more was taken.
-Utf8Decoded DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::string& text, std::string& kept);
+// With `crBeforeLf`, each LF goes in as CR LF, a line break of the window's
+// kind, for a text that holds no CR of its own.
+Utf8Decoded DecodeForRomaji(std::string_view utf8, bool atEnd, CodecPath path, std::string& text, std::string& kept,
+                            bool crBeforeLf = false);
 
 // Appends the romaji conversion's output of such input to `out` as UTF-8,
-// each placeholder as the kept character from keptAt on.
-void EncodeFromRomaji(std::string_view text, std::string_view kept, size_t& keptAt, CodecPath path, std::string& out);
+// each placeholder as the kept character from keptAt on; with `dropCrs`, with
+// no CR, as for a text whose CRs were all added on the way in.
+void EncodeFromRomaji(std::string_view text, std::string_view kept, size_t& keptAt, CodecPath path, std::string& out,
+                      bool dropCrs = false);
 
 }  // namespace moxelu::cli

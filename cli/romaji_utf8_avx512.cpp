@@ -35,19 +35,23 @@ MOXELU_AVX512 inline __m512i bytes(int b) { return _mm512_set1_epi8(static_cast<
 // space's first byte (its code's first), second byte (its code's second) and
 // third byte (nothing); the third byte of any other three-byte character
 // (kCarriedLead, then the byte).
-MOXELU_AVX512 void DecodeForRomajiAvx512(DecodeScan& scan) {
+template <bool kCrBeforeLf>
+MOXELU_AVX512 void decodeForRomaji(DecodeScan& scan) {
     DecodeScan s = scan;
     // The constants stay in registers: rebuilt in the loop, each would cost
     // a broadcast on the port that the masks and packing need.
     __m512i firstHalf = _mm512_load_si512(kPairFirstHalf.data()), secondHalf = _mm512_load_si512(kPairSecondHalf.data());
     __m512i x03 = bytes(0x03), x3F = bytes(0x3F), x41 = bytes(0x41), x52 = bytes(0x93 - 0x41), xA1 = bytes(0xA1),
             x55 = bytes(0xF6 - 0xA1), x60 = bytes(0x60), x80 = bytes(0x80), xA4 = bytes(0xA4), xA5 = bytes(0xA5),
-            xE0 = bytes(0xE0), xE3 = bytes(0xE3), xF0 = bytes(0xF0), xFC = bytes(0xFC), carriedLead = bytes(kCarriedLead);
+            xE0 = bytes(0xE0), xE3 = bytes(0xE3), xF0 = bytes(0xF0), xFC = bytes(0xFC), carriedLead = bytes(kCarriedLead),
+            lf = bytes('\n'), cr = bytes('\r');
     asm("" : "+v"(firstHalf), "+v"(secondHalf), "+v"(x03), "+v"(x3F), "+v"(x41), "+v"(x52), "+v"(xA1), "+v"(x55));
     asm("" : "+v"(x60), "+v"(x80), "+v"(xA4), "+v"(xA5), "+v"(xE0), "+v"(xE3), "+v"(xF0), "+v"(xFC), "+v"(carriedLead));
     while (s.end - s.in >= 66) {
         const __m512i v = _mm512_loadu_si512(s.in);
-        if (_mm512_movepi8_mask(v) == 0) {
+        // An LF's lane gives CR LF, as a carried byte's gives two.
+        const uint64_t lfs = kCrBeforeLf ? _mm512_cmpeq_epi8_mask(v, lf) : 0;
+        if ((_mm512_movepi8_mask(v) | lfs) == 0) {
             _mm512_storeu_si512(s.out, v);
             s.in += 64;
             s.out += 64;
@@ -81,8 +85,9 @@ MOXELU_AVX512 void DecodeForRomajiAvx512(DecodeScan& scan) {
         low = _mm512_mask_mov_epi8(low, katakana << 1, secondPlace);
         low = _mm512_mask_add_epi8(low, hiragana << 1, secondPlace, x60);
         low = _mm512_mask_mov_epi8(low, carried, carriedLead);
+        if (kCrBeforeLf) low = _mm512_mask_mov_epi8(low, lfs, cr);
         const uint64_t taken = below(take);
-        const uint64_t keepLow = taken & ~(coded << 2), keepHigh = taken & carried;
+        const uint64_t keepLow = taken & ~(coded << 2), keepHigh = taken & (carried | lfs);
         s.out += putLanes(s.out, _mm512_permutex2var_epi8(low, firstHalf, v), keepLow, keepHigh);
         s.out += putLanes(s.out, _mm512_permutex2var_epi8(low, secondHalf, v), keepLow >> 32, keepHigh >> 32);
         s.in += take;
@@ -94,12 +99,14 @@ MOXELU_AVX512 void DecodeForRomajiAvx512(DecodeScan& scan) {
 // code page 936 code (a first byte below 0xC0): its bytes but the
 // kCarriedLead ones. In a run of bytes from 0x80 up, first and second bytes
 // alternate from the run's start, as in the codec's encoding.
-MOXELU_AVX512 void EncodeFromRomajiAvx512(EncodeScan& scan) {
+template <bool kDropCrs>
+MOXELU_AVX512 void encodeFromRomaji(EncodeScan& scan) {
     EncodeScan s = scan;
     while (s.end - s.in >= 64) {
         const __m512i v = _mm512_loadu_si512(s.in);
         const uint64_t high = _mm512_movepi8_mask(v);
-        if (high == 0) {
+        const uint64_t crs = kDropCrs ? _mm512_cmpeq_epi8_mask(v, bytes('\r')) : 0;
+        if ((high | crs) == 0) {
             _mm512_storeu_si512(s.out, v);
             s.in += 64;
             s.out += 64;
@@ -111,12 +118,20 @@ MOXELU_AVX512 void EncodeFromRomajiAvx512(EncodeScan& scan) {
         const uint64_t stops = (leads & _mm512_cmplt_epu8_mask(v, bytes(0xC0))) | (leads & uint64_t{1} << 63);
         const unsigned take = stops == 0 ? 64 : static_cast<unsigned>(_tzcnt_u64(stops));
         if (take == 0) break;
-        const uint64_t keep = below(take) & ~(leads & _mm512_cmpeq_epi8_mask(v, bytes(kCarriedLead)));
+        const uint64_t keep = below(take) & ~(leads & _mm512_cmpeq_epi8_mask(v, bytes(kCarriedLead))) & ~crs;
         _mm512_storeu_si512(s.out, _mm512_maskz_compress_epi8(keep, v));
         s.out += _mm_popcnt_u64(keep);
         s.in += take;
     }
     scan = s;
+}
+
+void DecodeForRomajiAvx512(DecodeScan& s, bool crBeforeLf) {
+    crBeforeLf ? decodeForRomaji<true>(s) : decodeForRomaji<false>(s);
+}
+
+void EncodeFromRomajiAvx512(EncodeScan& s, bool dropCrs) {
+    dropCrs ? encodeFromRomaji<true>(s) : encodeFromRomaji<false>(s);
 }
 
 }  // namespace moxelu::cli

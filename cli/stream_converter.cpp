@@ -46,18 +46,23 @@ size_t charStartAtOrBefore(std::string_view t, size_t from) {
     return (from - q) % 2 == 0 ? from : from - 1;
 }
 
-// Removes the first `count` CRs of text.
+// Removes the first `count` CRs of text from `from` on, moving the stretches
+// between them rather than byte by byte.
 void dropCrs(std::string& text, size_t from, size_t count) {
     if (count == 0) return;
-    auto out = text.begin() + static_cast<ptrdiff_t>(from);
-    for (auto in = out; in != text.end(); ++in) {
-        if (*in == '\r' && count > 0) {
-            --count;
-            continue;
-        }
-        *out++ = *in;
+    char* const begin = text.data();
+    const char* const end = begin + text.size();
+    char* out = begin + from;
+    const char* in = out;
+    for (; count > 0; --count) {
+        const auto* cr = static_cast<const char*>(std::memchr(in, '\r', static_cast<size_t>(end - in)));
+        if (!cr) break;
+        std::memmove(out, in, static_cast<size_t>(cr - in));
+        out += cr - in;
+        in = cr + 1;
     }
-    text.erase(out, text.end());
+    std::memmove(out, in, static_cast<size_t>(end - in));
+    text.resize(static_cast<size_t>(out - begin) + static_cast<size_t>(end - in));
 }
 
 }  // namespace
@@ -78,13 +83,16 @@ StreamConverter::StreamConverter(Mode mode, Encoding encoding, BlockSink sink, S
       // Sound UTF-8 needs no check on the way in, and romaji no decoding of
       // the characters it passes through.
       keepsUtf8_(encoding == Encoding::Utf8 && mode == Mode::Romaji && settings.checked &&
-                 RomajiKeepsUtf8(settings.codec)) {
+                 RomajiKeepsUtf8(settings.codec)),
+      // That way adds the CRs on the way in and drops them on the way out.
+      crsOnTheWay_(keepsUtf8_ && settings.cr == CrInText::None) {
     settings_.block = std::max<size_t>(settings_.block, 1);
     // Code page 936 text keeps its line breaks as they are; a UTF-8 text
     // without a CR has one added to every LF.
-    addedCrsTo_ = encoding == Encoding::Utf8 && settings.cr == CrInText::None ? SIZE_MAX : 0;
-    // A line break comes out as it goes in, added CRs dropped.
-    lineBreakToDrop_ = settings.lineBreakBefore;
+    addedCrsTo_ = encoding == Encoding::Utf8 && settings.cr == CrInText::None && !crsOnTheWay_ ? SIZE_MAX : 0;
+    // A line break comes out as it goes in, added CRs dropped; those added
+    // on the way in go only on the way out.
+    lineBreakToDrop_ = settings.lineBreakBefore + (crsOnTheWay_ && settings.lineBreakBefore > 0 ? 1 : 0);
     byteOrderMarkOpen_ = settings.lineBreakBefore == 0;
     if (mode_ != Mode::Strip) BuildKanaTablesOnce();
 }
@@ -209,7 +217,7 @@ std::expected<void, std::string> StreamConverter::decode(std::string_view utf8, 
 }
 
 Utf8Decoded StreamConverter::decodeInto(std::string_view utf8, bool atEnd, std::string& text) {
-    if (keepsUtf8_) return DecodeForRomaji(utf8, atEnd, settings_.codec, text, kept_);
+    if (keepsUtf8_) return DecodeForRomaji(utf8, atEnd, settings_.codec, text, kept_, crsOnTheWay_);
     return DecodeUtf8(utf8, atEnd, mode_ != Mode::Strip, settings_.codec, text, kept_);
 }
 
@@ -334,7 +342,7 @@ void StreamConverter::convertBlock(size_t end, std::string_view nextStandIn) {
     if (encoding_ == Encoding::Utf8) {
         std::string& encoded = output_ ? *output_ : encoded_[turn_];
         if (!output_) encoded.clear();
-        if (keepsUtf8_) EncodeFromRomaji(out, kept_, keptAt_, settings_.codec, encoded);
+        if (keepsUtf8_) EncodeFromRomaji(out, kept_, keptAt_, settings_.codec, encoded, crsOnTheWay_);
         else EncodeCp936(out, kept_, keptAt_, settings_.codec, encoded);
         out = encoded;
         if (keptAt_ >= (size_t{1} << 16) && keptAt_ * 2 >= kept_.size()) {

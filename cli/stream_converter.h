@@ -97,6 +97,7 @@ private:
     bool byteOrderMarkOpen_ = true;
     bool crKnown_;
     bool keepsUtf8_;               // romaji over sound UTF-8: see romaji_utf8.h
+    bool crsOnTheWay_;             // that, LFs given their CRs by its way in, which its way out drops
     std::string decoded_;          // a piece's code page 936 before its line breaks are seen to
     std::string text_;             // code page 936 not yet converted, from a cut on
     size_t textAt_ = 0;            // where text_ begins in the code page 936 stream

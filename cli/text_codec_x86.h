@@ -30,9 +30,9 @@ void EncodeAvx512(EncodeScan& s, const uint32_t* utf8);
 // The same for the romaji conversion's way (romaji_utf8.h), sound UTF-8 in
 // and the conversion's output back: they stop before a four-byte character
 // and a code page 936 code, which the plain steps take
-// (romaji_utf8_avx512.cpp).
-void DecodeForRomajiAvx512(DecodeScan& s);
-void EncodeFromRomajiAvx512(EncodeScan& s);
+// (romaji_utf8_avx512.cpp). `crBeforeLf` and `dropCrs` as in romaji_utf8.h.
+void DecodeForRomajiAvx512(DecodeScan& s, bool crBeforeLf);
+void EncodeFromRomajiAvx512(EncodeScan& s, bool dropCrs);
 
 }  // namespace moxelu::cli
 #endif

@@ -244,6 +244,8 @@ void checkStreamed(const std::string& input, const Decoded& model) {
         for (cli::Mode mode : kModes) {
             std::string out;
             settings.checked = checked;
+            // Checked input is known to hold a CR or not, as after the whole-input check.
+            settings.cr = !checked ? cli::CrInText::Unknown : input.find('\r') != kNone ? cli::CrInText::Some : cli::CrInText::None;
             cli::StreamConverter converter(mode, encoding, [&](std::string_view block) { out += block; }, settings);
             bool ok = true;
             for (size_t at = 0; ok && at < input.size(); at += piece)
@@ -251,7 +253,7 @@ void checkStreamed(const std::string& input, const Decoded& model) {
             ok = ok && converter.finish().has_value();
             const bool wanted = encoding == cli::Encoding::Gbk ? sound : utf8Sound;
             if (ok != wanted) fail("the streamed conversion took or refused otherwise", input, wanted ? "ok" : "error", out);
-            if (!ok || (encoding == cli::Encoding::Utf8 && lateCr)) continue;
+            if (!ok || (encoding == cli::Encoding::Utf8 && lateCr && !checked)) continue;
             expectSame("the streamed conversion differs from the whole text's", input,
                        encoding == cli::Encoding::Gbk ? convertWhole(input, mode) : wholeUtf8(input, mode), out);
         }

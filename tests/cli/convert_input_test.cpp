@@ -111,6 +111,7 @@ const ErrorCase kErrorCases[] = {
     {"zero byte, gbk", Encoding::Gbk, std::string("ab\0c", 4), "zero byte at byte offset 2; a text never holds one"},
     {"zero byte, UTF-8", Encoding::Utf8, std::string("か\0", 4), "zero byte at byte offset 3; a text never holds one"},
     {"invalid UTF-8", Encoding::Utf8, "か\xE3\x81", "invalid UTF-8 at byte offset 3: truncated sequence"},
+    {"a continuation byte first", Encoding::Utf8, "\xA4\xA2\xA4\xA4", "invalid UTF-8 at byte offset 0: stray continuation byte"},
     {"gbk takes any other byte", Encoding::Gbk, "\xFF\x80", ""},
 };
 
@@ -152,6 +153,7 @@ TEST(ConvertInput, LongInputIsCheckedAndConvertedAsAWhole) {
         {"sound, byte order mark first", "\xEF\xBB\xBF" + sound},
         {"a four-byte character across a MiB", x(kMiB - 2) + "😀" + sound},
         {"a CR in the last MiB alone", sound + sound + "\r"},
+        {"a continuation byte first", "\x80" + sound},
         {"a sequence cut short at a MiB", x(kMiB - 1) + "\xE3" + sound},
         {"stray continuation bytes across a MiB", x(kMiB - 2) + "\x81\x81\x81\x81" + sound},
         {"faults in two MiB: the first named", x(kMiB + 10) + "\xFF" + x(2 * kMiB) + "\xC0\x80" + sound},

@@ -33,15 +33,26 @@ std::string romajiByCodec(const std::string& utf8) {
     return Cp936ToUtf8(moxelu::ConvertToRomaji(text), kept, CodecPath::Plain);
 }
 
+// The same for a text without CR whose LFs convert as CR LF, the CRs gone again.
+std::string romajiByCodecWithCrs(const std::string& utf8) {
+    std::string text, kept;
+    DecodeUtf8(utf8, true, true, CodecPath::Plain, text, kept);
+    std::string withCrs;
+    for (char c : text) withCrs += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string converted = moxelu::ConvertToRomaji(withCrs);
+    std::erase(converted, '\r');
+    return Cp936ToUtf8(converted, kept, CodecPath::Plain);
+}
+
 struct Way {
     std::string text, kept, back;
 };
 
-Way romajiKeepingUtf8(const std::string& utf8, CodecPath path) {
+Way romajiKeepingUtf8(const std::string& utf8, CodecPath path, bool crs = false) {
     Way way;
-    EXPECT_EQ(DecodeForRomaji(utf8, true, path, way.text, way.kept).used, utf8.size());
+    EXPECT_EQ(DecodeForRomaji(utf8, true, path, way.text, way.kept, crs).used, utf8.size());
     size_t keptAt = 0;
-    EncodeFromRomaji(moxelu::ConvertToRomaji(way.text), way.kept, keptAt, path, way.back);
+    EncodeFromRomaji(moxelu::ConvertToRomaji(way.text), way.kept, keptAt, path, way.back, crs);
     EXPECT_EQ(keptAt, way.kept.size());
     return way;
 }
@@ -117,6 +128,26 @@ TEST_P(RomajiUtf8Paths, RandomTextAsTheCodecGives) {
         ASSERT_EQ(way.back, expected) << hex(input) << "\n got " << hex(way.back) << "\nwant " << hex(expected);
         // The vector loop's input is the plain one's too.
         if (GetParam() != CodecPath::Plain) ASSERT_EQ(hex(way.text), hex(romajiKeepingUtf8(input, CodecPath::Plain).text));
+    }
+}
+
+// A text without CR, its LFs given CRs on the way in and the CRs dropped on
+// the way out, as the codec's way with the CRs added and dropped gives.
+TEST_P(RomajiUtf8Paths, LineBreaksGetTheirCrsOnTheWay) {
+    std::vector<std::string> characters;
+    for (const std::string& c : kCharacters)
+        if (c.find('\r') == std::string::npos) characters.push_back(c);
+    characters.insert(characters.end(), 4, "\n");
+    std::mt19937 random(31);
+    std::uniform_int_distribution<size_t> pick(0, characters.size() - 1), length(0, 400);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::string input;
+        for (size_t n = length(random); n > 0; --n) input += characters[pick(random)];
+        const Way way = romajiKeepingUtf8(input, GetParam(), true);
+        const std::string expected = romajiByCodecWithCrs(input);
+        ASSERT_EQ(way.back, expected) << hex(input) << "\n got " << hex(way.back) << "\nwant " << hex(expected);
+        if (GetParam() != CodecPath::Plain)
+            ASSERT_EQ(hex(way.text), hex(romajiKeepingUtf8(input, CodecPath::Plain, true).text));
     }
 }
 

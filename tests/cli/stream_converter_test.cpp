@@ -117,9 +117,12 @@ TEST_F(StreamConverterTest, PiecesAndBlocksOfEverySizeGiveTheWholeTextsBytes) {
                     for (size_t piece : pieces) {
                         StreamSettings settings;
                         settings.block = block;
-                        // Whether the text holds a CR: found out by looking ahead, or said beforehand.
+                        // Whether the text holds a CR: found out by looking ahead, or said beforehand;
+                        // then, every other time, the input said to be sound as well, so that romaji
+                        // takes its own way, which adds and drops the CRs of a text without one itself.
                         if (round % 2 == 1)
                             settings.cr = input.find('\r') == std::string::npos ? CrInText::None : CrInText::Some;
+                        settings.checked = round % 4 == 3 && encoding == Encoding::Utf8;
                         const Streamed got = streamed(input, mode, encoding, settings, piece);
                         ASSERT_EQ(got.error, "") << hex(input);
                         ASSERT_EQ(got.out, expected)
@@ -150,7 +153,7 @@ TEST_F(StreamConverterTest, LongTextsThroughEveryCodecPath) {
     }
 }
 
-// A long input held whole is checked in two halves at once, and converted
+// A long input held whole is checked in pieces on two threads, and converted
 // in parts of whole lines two at a time: the parts join as the whole text
 // would convert, whatever its line breaks, and the first fault is the one
 // named wherever it lies.
