@@ -34,7 +34,7 @@ MOXELU_AVX512 inline __m512i bytes(int b) { return _mm512_set1_epi8(static_cast<
 // four bytes. A lane gives its own byte but for: a kana's or the full-width
 // space's first byte (its code's first), second byte (its code's second) and
 // third byte (nothing); the third byte of any other three-byte character
-// (kCarriedLead, then the byte).
+// (kCarriedLead, then the byte); with kCrBeforeLf, an LF (CR, then the LF).
 template <bool kCrBeforeLf>
 MOXELU_AVX512 void decodeForRomaji(DecodeScan& scan) {
     DecodeScan s = scan;
@@ -97,7 +97,7 @@ MOXELU_AVX512 void decodeForRomaji(DecodeScan& scan) {
 
 // Each block takes the characters that lie wholly in it, up to the first
 // code page 936 code (a first byte below 0xC0): its bytes but the
-// kCarriedLead ones. In a run of bytes from 0x80 up, first and second bytes
+// kCarriedLead ones, and with kDropCrs the CRs. In a run of bytes from 0x80 up, first and second bytes
 // alternate from the run's start, as in the codec's encoding.
 template <bool kDropCrs>
 MOXELU_AVX512 void encodeFromRomaji(EncodeScan& scan) {
