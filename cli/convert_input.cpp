@@ -29,16 +29,13 @@ constexpr size_t kCheckPiece = size_t{1} << 20;
 constexpr size_t kPartSize = size_t{256} << 10;
 
 // Where a text may be split so that its parts convert apart as they would
-// together: after the first line break from `from` on, an LF that a CR goes
-// before unless the text holds no CR; the text's end where there is none.
-size_t lineBreakAfter(std::string_view utf8, size_t from, CrInText cr) {
-    for (size_t at = from; at < utf8.size(); ++at) {
-        const void* lf = std::memchr(utf8.data() + at, '\n', utf8.size() - at);
-        if (!lf) break;
-        at = static_cast<size_t>(static_cast<const char*>(lf) - utf8.data());
-        if (cr == CrInText::None || (at > 0 && utf8[at - 1] == '\r')) return at + 1;
-    }
-    return utf8.size();
+// together: after the first LF from `from` on, the part after it converted
+// from that LF (or CR LF) on, which gives the line state the whole text has
+// there, whether the LF is a line break or not; the text's end where there
+// is none.
+size_t lfAfter(std::string_view utf8, size_t from) {
+    const void* lf = from < utf8.size() ? std::memchr(utf8.data() + from, '\n', utf8.size() - from) : nullptr;
+    return lf ? static_cast<size_t>(static_cast<const char*>(lf) - utf8.data()) + 1 : utf8.size();
 }
 
 // Code page 936 text straight through, a block at a time.
@@ -324,9 +321,9 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
     StreamSettings settings;
     settings.cr = *checked;
     settings.codec = codec;
-    // Sound throughout: converted in parts of whole lines, two at a time;
-    // each part after the first is converted from the line break before it
-    // on, whose output goes.
+    // Sound throughout: converted in parts that end after an LF, two at a
+    // time; each part after the first is converted from the line break
+    // before it on, whose output goes.
     struct Part {
         std::string_view utf8;  // from the line break before it, if any
         size_t lineBreak;       // its length
@@ -334,7 +331,7 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
     size_t at = 0;
     const std::function<std::optional<Part>()> next = [&]() -> std::optional<Part> {
         if (at == input.size()) return std::nullopt;
-        const size_t end = lineBreakAfter(input, std::min(at + kPartSize, input.size()), settings.cr);
+        const size_t end = lfAfter(input, std::min(at + kPartSize, input.size()));
         const size_t lineBreak = at == 0 ? 0 : at >= 2 && input[at - 2] == '\r' ? 2 : 1;
         const Part part{input.substr(at - lineBreak, end - at + lineBreak), lineBreak};
         at = end;

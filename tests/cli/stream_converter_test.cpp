@@ -134,35 +134,39 @@ TEST_F(StreamConverterTest, PiecesAndBlocksOfEverySizeGiveTheWholeTextsBytes) {
     }
 }
 
-// A text split after a line break, its second part converted from that line
-// break on with the line break's output dropped, joins as the whole text
-// converts: in every mode, with either line break, in blocks of any size, and
-// for sound input said to be checked (romaji's own way).
+// A text split after an LF, its second part converted from the LF (or the CR
+// LF) on with that output dropped, joins as the whole text converts: in every
+// mode, with either line break and with LFs that are none, in blocks of any
+// size, and for sound input said to be checked (romaji's own way).
 TEST_F(StreamConverterTest, PartsFromTheLineBreakBeforeThemJoinAsTheWholeText) {
     std::string text;
     for (int i = 0; i < 2; ++i)
         for (const char* line : {"", "ゃか", "、き", "　く", "  け ", "😀こ", "ちょっと"}) text += std::string(line) + "\n";
     text += "end";
-    for (const std::string lineBreak : {"\n", "\r\n"}) {
-        const std::string input = replaced(text, "\n", lineBreak);
+    // LF, CR LF, and LF in a text with a CR, where it is no line break.
+    const struct {
+        std::string lineBreak, end;
+    } kinds[] = {{"\n", ""}, {"\r\n", ""}, {"\n", "\r"}};
+    for (const auto& [lineBreak, end] : kinds) {
+        const std::string input = replaced(text, "\n", lineBreak) + end;
         for (Mode mode : {Mode::Romaji, Mode::Homophones, Mode::Strip}) {
             const std::string whole = expectedOutput(input, mode, Encoding::Utf8);
             for (bool checked : {false, true})
                 for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{1} << 20}) {
                     StreamSettings settings;
-                    settings.cr = lineBreak.size() == 2 ? CrInText::Some : CrInText::None;
+                    settings.cr = input.find('\r') == std::string::npos ? CrInText::None : CrInText::Some;
                     settings.checked = checked;
                     settings.block = block;
                     StreamSettings after = settings;
                     after.lineBreakBefore = lineBreak.size();
-                    for (size_t end = input.find('\n'); end != std::string::npos; end = input.find('\n', end + 1)) {
-                        const Streamed first = streamed(input.substr(0, end + 1), mode, Encoding::Utf8, settings, 1000);
+                    for (size_t at = input.find('\n'); at != std::string::npos; at = input.find('\n', at + 1)) {
+                        const Streamed first = streamed(input.substr(0, at + 1), mode, Encoding::Utf8, settings, 1000);
                         const Streamed second =
-                            streamed(input.substr(end + 1 - lineBreak.size()), mode, Encoding::Utf8, after, 1000);
+                            streamed(input.substr(at + 1 - lineBreak.size()), mode, Encoding::Utf8, after, 1000);
                         ASSERT_EQ(first.error + second.error, "");
                         ASSERT_EQ(hex(first.out + second.out), hex(whole))
                             << "mode " << static_cast<int>(mode) << (checked ? ", checked" : "") << ", block " << block
-                            << ", split after byte " << end;
+                            << ", split after byte " << at;
                     }
                 }
         }
