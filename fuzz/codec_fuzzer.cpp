@@ -245,7 +245,9 @@ void checkStreamed(const std::string& input, const Decoded& model) {
             std::string out;
             settings.checked = checked;
             // Checked input is known to hold a CR or not, as after the whole-input check.
-            settings.cr = !checked ? cli::CrInText::Unknown : input.find('\r') != kNone ? cli::CrInText::Some : cli::CrInText::None;
+            settings.cr = !checked                        ? cli::CrInText::Unknown
+                          : input.find('\r') != kNone ? cli::CrInText::Some
+                                                      : cli::CrInText::None;
             cli::StreamConverter converter(mode, encoding, [&](std::string_view block) { out += block; }, settings);
             bool ok = true;
             for (size_t at = 0; ok && at < input.size(); at += piece)

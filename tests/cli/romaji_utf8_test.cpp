@@ -26,21 +26,15 @@ protected:
     }
 };
 
-// Romaji by the codec's plain path.
-std::string romajiByCodec(const std::string& utf8) {
+// Romaji by the codec's plain path; with `crs`, for a text without CR whose
+// LFs convert as CR LF, the CRs gone again.
+std::string romajiByCodec(const std::string& utf8, bool crs = false) {
     std::string text, kept;
     DecodeUtf8(utf8, true, true, CodecPath::Plain, text, kept);
-    return Cp936ToUtf8(moxelu::ConvertToRomaji(text), kept, CodecPath::Plain);
-}
-
-// The same for a text without CR whose LFs convert as CR LF, the CRs gone again.
-std::string romajiByCodecWithCrs(const std::string& utf8) {
-    std::string text, kept;
-    DecodeUtf8(utf8, true, true, CodecPath::Plain, text, kept);
-    std::string withCrs;
-    for (char c : text) withCrs += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    std::string converted = moxelu::ConvertToRomaji(withCrs);
-    std::erase(converted, '\r');
+    if (crs)
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
+    std::string converted = moxelu::ConvertToRomaji(text);
+    if (crs) std::erase(converted, '\r');
     return Cp936ToUtf8(converted, kept, CodecPath::Plain);
 }
 
@@ -144,7 +138,7 @@ TEST_P(RomajiUtf8Paths, LineBreaksGetTheirCrsOnTheWay) {
         std::string input;
         for (size_t n = length(random); n > 0; --n) input += characters[pick(random)];
         const Way way = romajiKeepingUtf8(input, GetParam(), true);
-        const std::string expected = romajiByCodecWithCrs(input);
+        const std::string expected = romajiByCodec(input, true);
         ASSERT_EQ(way.back, expected) << hex(input) << "\n got " << hex(way.back) << "\nwant " << hex(expected);
         if (GetParam() != CodecPath::Plain)
             ASSERT_EQ(hex(way.text), hex(romajiKeepingUtf8(input, CodecPath::Plain, true).text));
