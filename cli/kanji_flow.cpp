@@ -205,7 +205,10 @@ std::expected<kanji::WordList, std::string> openDictionaries(const Options& opti
     auto userWords = options.dictionary.empty() ? std::expected<kanji::WordList, std::string>()
                                                 : kanji::LoadWordList(options.dictionary);
     if (!userWords) return userWords;
-    if (auto opened = kanji::OpenAnalyser(settings.dictionaryDir); !opened) return std::unexpected(opened.error());
+    if (auto opened = kanji::OpenAnalyser(settings.dictionaryDir); !opened) {
+        if (settings.dictionaryDir.empty()) return std::unexpected(opened.error());
+        return std::unexpected("MOXELU_MECAB_DICDIR=" + settings.dictionaryDir + ": " + opened.error());
+    }
     return userWords;
 }
 

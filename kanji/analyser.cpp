@@ -31,18 +31,21 @@ std::expected<void, std::string> loadModel(const std::string& dictionaryDir) {
     // MeCab splits its arguments at spaces; a directory with one cannot be named.
     if (dictionaryDir.find_first_of(" \t") != std::string::npos)
         return std::unexpected("the dictionary directory '" + dictionaryDir + "' holds a space");
+    // A folder the user named is the fault to report; only MeCab's own
+    // setting points at the package.
+    const std::string remedy = dictionaryDir.empty() ? std::string("; install the package ") + kPackage
+                                                     : "; name a folder that holds MeCab's IPA dictionary";
     model.reset(MeCab::createModel(arguments.c_str()));
     if (!model) {
         const char* why = MeCab::getLastError();
         return std::unexpected(std::string("the IPA dictionary for MeCab cannot be loaded (") +
-                               (why && *why ? why : "no reason given") + "); install the package " + kPackage);
+                               (why && *why ? why : "no reason given") + ")" + remedy);
     }
     const MeCab::DictionaryInfo* info = model->dictionary_info();
     const std::string charset = info && info->charset ? info->charset : "";
     if (charset != "utf8" && charset != "UTF-8" && charset != "utf-8") {
         model.reset();
-        return std::unexpected("MeCab's dictionary is not the UTF-8 one (its charset is '" + charset +
-                               "'); install the package " + kPackage);
+        return std::unexpected("MeCab's dictionary is not the UTF-8 one (its charset is '" + charset + "')" + remedy);
     }
     return {};
 }
@@ -77,6 +80,7 @@ WordKind kindOf(const Fields& fields) {
     if (pos == "助詞") return WordKind::Particle;
     if (pos == "感動詞") return WordKind::Interjection;
     if (pos == "名詞" && fields.field[1] == "数") return WordKind::Number;
+    if (pos == "名詞" && fields.field[1] == "固有名詞" && fields.field[2] == "人名") return WordKind::Name;
     return WordKind::Other;
 }
 

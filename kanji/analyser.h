@@ -15,7 +15,8 @@ namespace moxelu::kanji {
 // error says which package to install.
 std::expected<void, std::string> OpenAnalyser(const std::string& dictionaryDir = {});
 
-enum class WordKind : unsigned char { Other, Particle, Number, Interjection };
+// Name: a person's name (田中, 太郎).
+enum class WordKind : unsigned char { Other, Particle, Number, Interjection, Name };
 
 // Reading and kind are given for the words that hold kanji, and the kind
 // for those ending in は and for へ and を; the others are kana or symbols

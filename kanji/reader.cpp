@@ -1,8 +1,10 @@
 #include "reader.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "alignment.h"
+#include "numbers.h"
 #include "utf8_chars.h"
 
 namespace moxelu::kanji {
@@ -57,6 +59,12 @@ size_t previousCharStart(std::string_view text, size_t at) {
     return at;
 }
 
+// The character that ends before `at`.
+char32_t lastCharOf(std::string_view text, size_t at) {
+    size_t length;
+    return DecodeAt(text, previousCharStart(text, at), length);
+}
+
 // The first given reading from `from` on: kanji, then kana alone inside a
 // matching pair of parentheses. Nothing found gives kanjiBegin = npos.
 GivenReading findGivenReading(std::string_view text, size_t from) {
@@ -88,12 +96,6 @@ GivenReading findGivenReading(std::string_view text, size_t from) {
     return {std::string_view::npos, 0, 0, 0};
 }
 
-// A run of words read as one: its reading from a list, or none.
-struct Group {
-    size_t first, last;  // words [first, last)
-    const std::string* listed;
-};
-
 bool isKanjiNumber(std::string_view line, const Word& word) {
     if (word.kind != WordKind::Number) return false;
     const std::string_view number = line.substr(0, word.end);
@@ -118,13 +120,29 @@ void joinNumbers(std::string_view line, std::vector<Word>& words) {
     words.resize(kept);
 }
 
+// Where words read otherwise than the dictionary says: words [i, end[i])
+// read as one, `reading[i]`, taken from a list or by rule.
+struct Chosen {
+    enum Source : unsigned char { None, List, Number };
+    std::vector<size_t> end;
+    std::vector<std::string> reading;
+    std::vector<Source> source;
+
+    explicit Chosen(size_t words) : end(words, 0), reading(words), source(words, None) {}
+    bool taken(size_t i) const { return end[i] != 0; }
+    void take(size_t first, size_t last, std::string read, Source from) {
+        for (size_t k = first; k < last; ++k) end[k] = last;
+        reading[first] = std::move(read);
+        source[first] = from;
+    }
+};
+
 // Marks where entries of `list` match, longest first, on words not yet taken.
-void matchList(std::string_view line, const std::vector<Word>& words, const WordList& list,
-               std::vector<size_t>& groupEnd, std::vector<const std::string*>& listed) {
+void matchList(std::string_view line, const std::vector<Word>& words, const WordList& list, Chosen& chosen) {
     if (list.readings.empty()) return;
     for (size_t i = 0; i < words.size();) {
-        if (groupEnd[i] != 0) {
-            i = groupEnd[i];
+        if (chosen.taken(i)) {
+            i = chosen.end[i];
             continue;
         }
         size_t firstLength;
@@ -134,7 +152,7 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
         }
         size_t matchedEnd = 0;
         const std::string* reading = nullptr;
-        for (size_t j = i; j < words.size() && groupEnd[j] == 0; ++j) {
+        for (size_t j = i; j < words.size() && !chosen.taken(j); ++j) {
             if (j > i && words[j].begin != words[j - 1].end) break;  // a space between
             const size_t length = words[j].end - words[i].begin;
             if (length > list.longestWord) break;
@@ -142,8 +160,7 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
             if (found != list.readings.end()) matchedEnd = j + 1, reading = &found->second;
         }
         if (reading) {
-            for (size_t k = i; k < matchedEnd; ++k) groupEnd[k] = matchedEnd;
-            listed[i] = reading;
+            chosen.take(i, matchedEnd, *reading, Chosen::List);
             i = matchedEnd;
         } else {
             ++i;
@@ -151,9 +168,138 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
     }
 }
 
+// Marks inflected forms of the list's verbs and adjectives: the kanji of a
+// listed 彷徨う or 瞬く, as a run of whole words or the start of one,
+// followed by kana of one of its forms (彷徨わない, 瞬いて), read as the list
+// says, the kana as written.
+void matchInflected(std::string_view line, const std::vector<Word>& words, const WordList& list, Chosen& chosen) {
+    if (list.stems.empty()) return;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (chosen.taken(i) || (i > 0 && words[i - 1].end == words[i].begin && IsKanji(lastCharOf(line, words[i].begin))))
+            continue;
+        size_t kanjiEnd = words[i].begin;
+        for (size_t length; kanjiEnd < line.size() && IsKanji(DecodeAt(line, kanjiEnd, length));) kanjiEnd += length;
+        const auto found = list.stems.find(line.substr(words[i].begin, kanjiEnd - words[i].begin));
+        if (found == list.stems.end()) continue;
+        // The word in which the kanji end; what follows them in it must be kana.
+        size_t last = i;
+        while (last < words.size() && words[last].end < kanjiEnd) ++last;
+        if (last == words.size()) continue;
+        const std::string_view tail = line.substr(kanjiEnd, words[last].end - kanjiEnd);
+        if (!tail.empty() && !IsAllKana(tail)) continue;
+        bool whole = true;
+        for (size_t k = i + 1; k <= last; ++k) whole &= !chosen.taken(k) && words[k].begin == words[k - 1].end;
+        if (!whole) continue;
+        for (const Stem& stem : found->second) {
+            if (!stem.begins(line.substr(kanjiEnd))) continue;
+            chosen.take(i, last + 1, stem.reading + std::string(tail), Chosen::List);
+            i = last;
+            break;
+        }
+    }
+}
+
+bool isNumberWord(std::string_view word) {
+    if (word.empty()) return false;
+    for (size_t at = 0, length; at < word.size(); at += length)
+        if (!IsNumberCharacter(DecodeAt(word, at, length))) return false;
+    return true;
+}
+
+bool holdsDigit(std::string_view text) {
+    for (size_t at = 0, length; at < text.size(); at += length)
+        if (IsDigit(DecodeAt(text, at, length))) return true;
+    return false;
+}
+
+// Digits that follow a letter, a digit or one of . : / - belong to
+// something else: mp3, No.1, 24/7, the 10 of [02:10.50].
+bool gluedToWhatPrecedes(std::string_view line, size_t begin) {
+    if (begin == 0) return false;
+    size_t length;
+    const char32_t c = DecodeAt(line, previousCharStart(line, begin), length);
+    return (c < 0x80 && (std::isalnum(static_cast<int>(c)) || c == '.' || c == ':' || c == '/' || c == '-')) ||
+           IsDigit(c) || (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ');
+}
+
+// The counter right after a number, the longest that ends with a word or
+// with only kana after it in its word (分の, one word to the analyser).
+struct CounterMatch {
+    const Counter* counter = nullptr;
+    size_t wordsEnd = 0;
+    std::string_view kanaAfter;
+};
+
+CounterMatch findCounter(std::string_view line, const std::vector<Word>& words, size_t first, const Chosen& chosen) {
+    CounterMatch match;
+    if (first == words.size() || chosen.taken(first) || words[first].begin != words[first - 1].end) return match;
+    const size_t begin = words[first].begin;
+    size_t word = first;
+    for (size_t at = begin, length; at < line.size() && at - begin < LongestCounter();) {
+        DecodeAt(line, at, length);
+        at += length;
+        while (word < words.size() && words[word].end < at) {
+            if (++word == words.size() || chosen.taken(word) || words[word].begin != words[word - 1].end) return match;
+        }
+        if (word == words.size()) break;
+        const Counter* counter = FindCounter(line.substr(begin, at - begin));
+        const std::string_view rest = line.substr(at, words[word].end - at);
+        if (counter && (rest.empty() || IsAllKana(rest))) match = {counter, word + 1, rest};
+    }
+    return match;
+}
+
+// Marks numbers read by rule: a run of whole words of numerals, with the
+// counter after it where there is one. Digits are read only before a
+// counter, or with 万 億 兆 (3万); 何 only before one.
+void matchNumbers(std::string_view line, const std::vector<Word>& words, Chosen& chosen) {
+    auto wordAt = [&](size_t k) { return line.substr(words[k].begin, words[k].end - words[k].begin); };
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (chosen.taken(i) || !isNumberWord(wordAt(i))) continue;
+        size_t j = i + 1;
+        while (j < words.size() && !chosen.taken(j) && words[j].begin == words[j - 1].end && isNumberWord(wordAt(j)))
+            ++j;
+        const size_t begin = words[i].begin;
+        const std::string_view number = line.substr(begin, words[j - 1].end - begin);
+        const bool digits = holdsDigit(number);
+        const std::optional<CountedReading> read = ReadNumber(number);
+        if (!read || (digits && gluedToWhatPrecedes(line, begin))) {
+            i = j - 1;
+            continue;
+        }
+        const CounterMatch counter = findCounter(line, words, j, chosen);
+        if (counter.counter) {
+            chosen.take(i, counter.wordsEnd,
+                        Count(*read, *counter.counter, line.substr(0, begin)).text() + std::string(counter.kanaAfter),
+                        Chosen::Number);
+            i = counter.wordsEnd - 1;
+        } else {
+            if (read->key != "何" && (!digits || HoldsKanji(number)))
+                chosen.take(i, j, read->text(), Chosen::Number);
+            i = j - 1;
+        }
+    }
+}
+
+// Whether a particle は へ を at [begin, end) of the line follows a word and
+// stands alone: not at the line's start, not after punctuation or a space,
+// and not in a run of the same kana (はははは, へへへへ, ははっ).
+bool saidAsParticle(std::string_view line, size_t begin, size_t end) {
+    if (begin == 0) return false;
+    size_t length;
+    const char32_t previous = DecodeAt(line, previousCharStart(line, begin), length);
+    const char32_t self = DecodeAt(line, begin, length);
+    const bool afterWord = IsKanji(previous) || IsKana(previous) || (previous < 0x80 && std::isalnum(static_cast<int>(previous))) ||
+                           IsDigit(previous);
+    if (!afterWord || previous == self) return false;
+    // Laughter that follows a word's particle (僕はははっ) still leaves it one.
+    return IsKanji(previous) || end >= line.size() || DecodeAt(line, end, length) != self;
+}
+
 // A word that no list names, as said rather than as written, where that differs.
-std::string_view pronounced(const Word& word, std::string_view written, std::string& buffer) {
-    if (word.kind == WordKind::Particle) {
+std::string_view pronounced(const Word& word, std::string_view line, std::string& buffer) {
+    const std::string_view written = line.substr(word.begin, word.end - word.begin);
+    if (word.kind == WordKind::Particle && saidAsParticle(line, word.begin, word.end)) {
         if (written == "は") return "わ";
         if (written == "へ") return "え";
         if (written == "を") return "お";
@@ -163,6 +309,15 @@ std::string_view pronounced(const Word& word, std::string_view written, std::str
         return buffer;
     }
     return written;
+}
+
+// The dictionary's reading of a word with kanji. 君 is the suffix くん only
+// right after a name (田中君); anywhere else it is きみ.
+std::string dictionaryReading(const std::vector<Word>& words, size_t i, std::string_view written) {
+    if (written == "君" && words[i].reading == "クン" &&
+        !(i > 0 && words[i - 1].end == words[i].begin && words[i - 1].kind == WordKind::Name))
+        return "きみ";
+    return ToHiragana(words[i].reading);
 }
 
 // A word or group with kanji in it, read.
@@ -192,6 +347,15 @@ void readWord(std::string_view written, std::string_view reading, Output& out) {
     }
 }
 
+// Digits before a counter written in kana alone (3つ) read otherwise than
+// written too.
+bool holdsCountedDigits(std::string_view line) {
+    size_t length;
+    for (size_t at = line.find("つ"); at != std::string_view::npos; at = line.find("つ", at + 1))
+        if (at > 0 && IsDigit(DecodeAt(line, previousCharStart(line, at), length))) return true;
+    return false;
+}
+
 void readLine(std::string_view line, const ReadSettings& settings, Output& out) {
     const bool userWords = settings.userWords && !settings.userWords->readings.empty();
     // Only words with kanji, particles and the user's words read otherwise
@@ -199,42 +363,48 @@ void readLine(std::string_view line, const ReadSettings& settings, Output& out) 
     const bool particles = settings.pronounced && (line.find("は") != std::string_view::npos ||
                                                    line.find("へ") != std::string_view::npos ||
                                                    line.find("を") != std::string_view::npos);
-    if (!particles && !userWords && !HoldsKanji(line)) {
+    if (!particles && !userWords && !HoldsKanji(line) && !holdsCountedDigits(line)) {
         out.plain(line);
         return;
     }
     std::vector<Word> words = AnalyseLine(line);
     joinNumbers(line, words);
-    std::vector<size_t> groupEnd(words.size(), 0);
-    std::vector<const std::string*> listed(words.size(), nullptr);
-    if (userWords) matchList(line, words, *settings.userWords, groupEnd, listed);
-    matchList(line, words, BuiltInCorrections(), groupEnd, listed);
+    Chosen chosen(words.size());
+    if (userWords) {
+        matchList(line, words, *settings.userWords, chosen);
+        matchInflected(line, words, *settings.userWords, chosen);
+    }
+    matchList(line, words, BuiltInCorrections(), chosen);
+    matchInflected(line, words, BuiltInCorrections(), chosen);
+    matchNumbers(line, words, chosen);
 
     size_t at = 0;
     std::string buffer, repeatable;  // the reading of a word of one kanji, which 々 repeats
     for (size_t i = 0; i < words.size();) {
-        const size_t last = groupEnd[i] != 0 ? groupEnd[i] : i + 1;
+        const size_t last = chosen.taken(i) ? chosen.end[i] : i + 1;
         const size_t begin = words[i].begin, end = words[last - 1].end;
         out.plain(line.substr(at, begin - at));
         const std::string_view written = line.substr(begin, end - begin);
         const bool repeat = written == "々" && begin == at && !repeatable.empty();
         std::string reading;
-        if (listed[i])
-            reading = *listed[i];
+        if (chosen.taken(i))
+            reading = std::move(chosen.reading[i]);
         else if (!words[i].reading.empty() && HoldsKanji(written))
-            reading = ToHiragana(words[i].reading);
+            reading = dictionaryReading(words, i, written);
         else if (repeat)
             reading = repeatable;
         repeatable.clear();
-        if (listed[i] && !HoldsKanji(written) && out.style == Style::Furigana) {
+        if (chosen.source[i] == Chosen::List && !HoldsKanji(written) && out.style == Style::Furigana) {
             out.plain(written);
+        } else if (chosen.source[i] == Chosen::Number && !HoldsKanji(written)) {
+            out.kanjiRun(written, reading);  // digits and a kana counter: 5つ(いつつ)
         } else if (!reading.empty()) {
             readWord(written, reading, out);
             size_t length;
             const char32_t first = DecodeAt(written, 0, length);
             if (length == written.size() && IsKanji(first)) repeatable = reading;
         } else {
-            out.plain(settings.pronounced ? pronounced(words[i], written, buffer) : written);
+            out.plain(settings.pronounced ? pronounced(words[i], line, buffer) : written);
         }
         at = end;
         i = last;

@@ -17,6 +17,9 @@ bool IsKanji(char32_t c);
 // Hiragana, katakana (with their small and voiced forms) and the long-vowel mark.
 bool IsKana(char32_t c);
 
+// The UTF-8 bytes of a code point.
+std::string EncodeUtf8(char32_t c);
+
 bool HoldsKanji(std::string_view text);
 // True for a non-empty text of kana alone.
 bool IsAllKana(std::string_view text);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "utf8_chars.h"
 
@@ -32,11 +33,57 @@ std::string lineFault(std::string_view line, std::string_view& word, std::string
     return {};
 }
 
+// The kana that may follow a verb's or adjective's kanji, by the kana its
+// dictionary form ends in (inflections.tsv).
+const std::unordered_map<char32_t, std::u32string>& followersByEnding() {
+    static const auto table = [] {
+        std::unordered_map<char32_t, std::u32string> parsed;
+        const std::string_view text = InflectionsText();
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string_view::npos) end = text.size();
+            const std::string_view line = text.substr(at, end - at);
+            at = end + 1;
+            const size_t tab = line.find('\t');
+            if (line.empty() || line.front() == '#' || tab == std::string_view::npos) continue;
+            size_t length;
+            std::u32string followers;
+            for (size_t k = tab + 1; k < line.size(); k += length) followers += DecodeAt(line, k, length);
+            parsed.emplace(DecodeAt(line, 0, length), std::move(followers));
+        }
+        return parsed;
+    }();
+    return table;
+}
+
+// A listed word of kanji and then kana, ending as a verb or an adjective
+// does, also reads its other forms.
+void addStem(WordList& list, std::string_view word, std::string_view reading) {
+    size_t kanjiEnd = 0, length;
+    while (kanjiEnd < word.size() && IsKanji(DecodeAt(word, kanjiEnd, length))) kanjiEnd += length;
+    const std::string_view okurigana = word.substr(kanjiEnd);
+    if (kanjiEnd == 0 || !IsAllKana(okurigana) || !reading.ends_with(okurigana)) return;
+    size_t lastKana = okurigana.size() - 1;
+    while (lastKana > 0 && (static_cast<unsigned char>(okurigana[lastKana]) & 0xC0) == 0x80) --lastKana;
+    const auto followers = followersByEnding().find(DecodeAt(okurigana, lastKana, length));
+    if (followers == followersByEnding().end()) return;
+    auto& stems = list.stems[std::string(word.substr(0, kanjiEnd))];
+    stems.push_back({std::string(reading.substr(0, reading.size() - okurigana.size())),
+                     std::string(okurigana.substr(0, lastKana)), followers->second});
+}
+
 }  // namespace
+
+bool Stem::begins(std::string_view afterKanji) const {
+    if (!afterKanji.starts_with(okurigana) || afterKanji.size() == okurigana.size()) return false;
+    size_t length;
+    return followers.find(DecodeAt(afterKanji, okurigana.size(), length)) != std::u32string::npos;
+}
 
 void WordList::add(std::string_view word, std::string_view reading) {
     if (word.empty()) return;
     readings.insert_or_assign(std::string(word), std::string(reading));
+    addStem(*this, word, reading);
     longestWord = std::max(longestWord, word.size());
     if (firstCharacters.empty()) firstCharacters.assign(0x10000, false);
     size_t length;

@@ -17,8 +17,21 @@ struct StringHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
+// The kanji of a listed verb or adjective, read, and how its other forms
+// go on: 彷徨う さまよう gives 彷徨 さまよ, followed by one of わいうえおっ;
+// 信じる しんじる gives 信 しん, followed by じ and one of なまてた….
+struct Stem {
+    std::string reading;
+    std::string okurigana;     // kana written after the kanji in every form
+    std::u32string followers;  // the kana that may come after those
+
+    bool begins(std::string_view afterKanji) const;
+};
+
 struct WordList {
     std::unordered_map<std::string, std::string, StringHash, std::equal_to<>> readings;
+    // Listed words that inflect, by their kanji.
+    std::unordered_map<std::string, std::vector<Stem>, StringHash, std::equal_to<>> stems;
     size_t longestWord = 0;  // in bytes
     // Which characters begin a word of the list, by code point (those beyond
     // U+FFFF share the last place): a word that begins with no such character
@@ -39,7 +52,8 @@ std::expected<WordList, std::string> LoadWordList(const std::string& path);
 // The corrections that come with the program, read once.
 const WordList& BuiltInCorrections();
 
-// The text of corrections.tsv, compiled in.
+// The texts of corrections.tsv and inflections.tsv, compiled in.
 std::string_view CorrectionsText();
+std::string_view InflectionsText();
 
 }  // namespace moxelu::kanji

@@ -42,7 +42,10 @@ TEST(ConverterReadingKanji, Runs) {
     }
 }
 
-TEST(ConverterReadingKanji, MissingDictionaryNamesThePackage) {
+// A dictionary folder named by MOXELU_MECAB_DICDIR that is missing or
+// holds no dictionary is the fault named, with the variable and its value;
+// the package is not.
+TEST(ConverterReadingKanji, MissingDictionaryFolderIsNamed) {
     const std::string empty = testing::TempDir() + "/no-dictionary";
     std::filesystem::create_directories(empty);
     for (const std::string dir : {empty, std::string("/nonexistent/dic")}) {
@@ -51,7 +54,8 @@ TEST(ConverterReadingKanji, MissingDictionaryNamesThePackage) {
                 {"/usr/bin/env", "MOXELU_MECAB_DICDIR=" + dir, kConverter, mode, "--read-kanji"}, "東京\n");
             EXPECT_EQ(got.status, 1) << dir;
             EXPECT_EQ(got.out, "") << dir;
-            EXPECT_NE(got.err.find("install the package mecab-ipadic-utf8"), std::string::npos) << got.err;
+            EXPECT_TRUE(got.err.starts_with("moxelu-convert: MOXELU_MECAB_DICDIR=" + dir + ": ")) << got.err;
+            EXPECT_EQ(got.err.find("package"), std::string::npos) << got.err;
         }
     }
 }

@@ -54,11 +54,46 @@ TEST_F(Reading, ParticlesAsSaidOnlyWhenAsked) {
         {"greetings", "こんにちは、こんばんは", "こんにちわ、こんばんわ"},
         {"は inside a word stays", "母は花を", "ははわはなお"},
         {"katakana ハ is no particle", "ハハハ", "ハハハ"},
+        {"laughter is no particle", "はははは、へへへへ", "はははは、へへへへ"},
+        {"nor a run after a word", "あははは", "あははは"},
+        {"a particle before laughter", "僕はははっと", "ぼくわははっと"},
+        {"nor the start of a line", "は\nへ", "は\nへ"},
+        {"nor after punctuation or a space", "君、は 空を", "きみ、は そらお"},
     };
     expectAll(said, {nullptr, true});
     expectAll({{"as written", "私は東京へ本を", "わたしはとうきょうへほんを"},
                {"greeting as written", "こんにちは", "こんにちは"}},
               {});
+}
+
+TEST_F(Reading, KimiIsKunOnlyAfterAName) {
+    expectAll({
+        {"after a name", "田中君と太郎君", "たなかくんとたろうくん"},
+        {"after a noun", "一日中君を", "いちにちじゅうきみを"},
+        {"after an emoji", "😀君の", "😀きみの"},
+        {"at the start", "君の声", "きみのこえ"},
+        {"after a particle", "僕と君", "ぼくときみ"},
+    }, {});
+}
+
+// Digits are read only right before a counter; elsewhere they are text.
+TEST_F(Reading, DigitsBeforeACounterAndNowhereElse) {
+    expectAll({
+        {"ASCII", "6本と8分", "ろっぽんとはっぷん"},
+        {"a date", "12月25日に", "じゅうにがつにじゅうごにちに"},
+        {"the first of a month", "4月1日", "しがつついたち"},
+        {"full-width", "１９９９年", "せんきゅうひゃくきゅうじゅうきゅうねん"},
+        {"commas", "1,000円と3,500円", "せんえんとさんぜんごひゃくえん"},
+        {"with a large unit", "3万人", "さんまんにん"},
+        {"a counter that the analyser joins to a particle", "二十分の", "にじゅっぷんの"},
+        {"lyric timestamps", "[02:10.50]空", "[02:10.50]そら"},
+        {"in a name", "mp3と第1話とNo.1", "mp3とだいいちわとNo.1"},
+        {"alone", "1999 2024年", "1999 にせんにじゅうよねん"},
+        {"commas out of place", "1,00円", "1,00えん"},
+        {"何 only before a counter", "何本も何が", "なんぼんもなにが"},
+        {"words that hold a number", "一緒に一番", "いっしょにいちばん"},
+        {"七夕", "七夕の夜", "たなばたのよる"},
+    }, {});
 }
 
 TEST_F(Reading, NumbersBeforeCountersAndNativeCounts) {
@@ -104,11 +139,15 @@ TEST_F(Reading, GivenReadingsWinAndStayAsWritten) {
 }
 
 TEST_F(Reading, UserWordsWinOverCorrectionsAndDictionary) {
-    auto parsed = moxelu::kanji::ParseWordList("一人\tいちにん\n地球\tほし\n翔太\tしょうた\n", "mine.tsv");
+    auto parsed = moxelu::kanji::ParseWordList(
+        "一人\tいちにん\n地球\tほし\n翔太\tしょうた\n夜中\tやちゅう\n想う\tしたう\n彷徨う\tほうこうう\n", "mine.tsv");
     ASSERT_TRUE(parsed) << parsed.error();
     const WordList user = *parsed;
     expectAll({
-        {"over a built-in correction", "一人で", "いちにんで"},
+        {"over the rules for numbers", "一人で", "いちにんで"},
+        {"over a built-in correction", "夜中に", "やちゅうに"},
+        {"inflected, over the dictionary", "想わない", "したわない"},
+        {"inflected, over a built-in correction", "彷徨えば", "ほうこうえば"},
         {"over the dictionary", "地球を", "ほしを"},
         {"over words the dictionary cuts in two", "翔太と", "しょうたと"},
         {"other words as before", "二人で", "ふたりで"},
@@ -119,7 +158,11 @@ TEST_F(Reading, FuriganaFollowsEachRunOfKanji) {
     expectAll({
         {"okurigana outside", "東京へ行きました", "東京(とうきょう)へ行(い)きました"},
         {"kana between kanji", "取り扱い", "取(と)り扱(あつか)い"},
-        {"neighbouring words share one pair", "三百本", "三百本(さんびゃくほん)"},
+        {"neighbouring words share one pair", "東京駅", "東京駅(とうきょうえき)"},
+        {"a number with its counter", "三百本", "三百本(さんびゃっぽん)"},
+        {"digits stay, the reading after the counter", "6本を12月25日に", "6本(ろっぽん)を12月(じゅうにがつ)25日(にじゅうごにち)に"},
+        {"digits before a kana counter", "3つの願い", "3つ(みっつ)の願(ねが)い"},
+        {"inflected forms of a listed word", "彷徨わない", "彷徨(さまよ)わない"},
         {"corrections", "一人で微笑み", "一人(ひとり)で微笑(ほほえ)み"},
         {"given readings stay as they stand", "運命(さだめ)を本気（マジ）で", "運命(さだめ)を本気（マジ）で"},
         {"particles as written", "私は", "私(わたし)は"},

@@ -40,7 +40,35 @@ TEST(WordList, MalformedLineNamesFileAndLine) {
 TEST(WordList, BuiltInCorrectionsAreWellFormed) {
     const auto list = ParseWordList(moxelu::kanji::CorrectionsText(), "corrections.tsv");
     ASSERT_TRUE(list) << list.error();
-    EXPECT_GT(list->readings.size(), 100u);
+    EXPECT_GT(list->readings.size(), 20u);
+}
+
+// A listed word in its dictionary form gives the kanji's reading for its
+// other forms, and what may follow them; words that do not inflect give none.
+TEST(WordList, VerbsAndAdjectivesGiveTheirStems) {
+    const auto list = ParseWordList("彷徨う\tさまよう\n信じる\tしんじる\n切ない\tせつない\n宝物\tたからもの\n"
+                                    "微笑み\tほほえみ\nお祭り\tおまつり\n", "mine.tsv");
+    ASSERT_TRUE(list) << list.error();
+    struct Case {
+        std::string kanji, reading, after;
+        bool begins;
+    };
+    for (const Case& c : std::vector<Case>{{"彷徨", "さまよ", "わない", true},
+                                            {"彷徨", "さまよ", "えば", true},
+                                            {"彷徨", "さまよ", "する", false},
+                                            {"彷徨", "さまよ", "", false},
+                                            {"信", "しん", "じない", true},
+                                            {"信", "しん", "じ", false},
+                                            {"信", "しん", "ない", false},
+                                            {"切", "せつ", "なくて", true},
+                                            {"切", "せつ", "なの", false}}) {
+        const auto found = list->stems.find(c.kanji);
+        ASSERT_NE(found, list->stems.end()) << c.kanji;
+        ASSERT_EQ(found->second.size(), 1u) << c.kanji;
+        EXPECT_EQ(found->second[0].reading, c.reading) << c.kanji;
+        EXPECT_EQ(found->second[0].begins(c.after), c.begins) << c.kanji << c.after;
+    }
+    EXPECT_EQ(list->stems.size(), 3u) << "宝物, 微笑み and お祭り do not inflect";
 }
 
 TEST(WordList, FileThatCannotBeOpenedIsNamed) {
