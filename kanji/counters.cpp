@@ -107,8 +107,10 @@ std::string changedCounter(std::string_view how, std::string_view reading) {
     return std::string(how);
 }
 
+constexpr std::string_view kOtherNumbers = "other", kNotCounted = "✕";
+
 const Change* findChange(const CountedReading& number, std::string_view soundClass, std::string_view before) {
-    const Change* byLastPart = nullptr;
+    const Change *byLastPart = nullptr, *byNoOther = nullptr;
     for (const Change& change : tables().changes) {
         if (change.soundClass != soundClass) continue;
         if (!change.after.empty() && !before.ends_with(change.after)) continue;
@@ -116,9 +118,11 @@ const Change* findChange(const CountedReading& number, std::string_view soundCla
             if (number.value && change.number.substr(1) == std::to_string(*number.value)) return &change;
         } else if (change.number == number.key && !byLastPart) {
             byLastPart = &change;
+        } else if (change.number == kOtherNumbers && !byNoOther) {
+            byNoOther = &change;
         }
     }
-    return byLastPart;
+    return byLastPart ? byLastPart : byNoOther;
 }
 
 }  // namespace
@@ -135,6 +139,11 @@ const Counter* FindCounter(std::string_view written) {
 }
 
 size_t LongestCounter() { return tables().longestCounter; }
+
+bool Counts(const CountedReading& number, const Counter& counter, std::string_view before) {
+    const Change* change = findChange(number, counter.soundClass, before);
+    return !change || change->lastPart != kNotCounted;
+}
 
 CountedReading Count(const CountedReading& number, const Counter& counter, std::string_view before,
                      std::string_view key) {

@@ -35,6 +35,9 @@ const Counter* FindCounter(std::string_view written);
 // The longest counter's length in bytes.
 size_t LongestCounter();
 
+// Whether the counter counts with that number at all (つ only up to nine).
+bool Counts(const CountedReading& number, const Counter& counter, std::string_view before);
+
 // The number followed by its counter, with the sound change between them;
 // `before` is the text right before the number, for changes that hold only
 // after a given text. The result's last piece is the counter, whose key is

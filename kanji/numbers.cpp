@@ -148,6 +148,13 @@ std::optional<CountedReading> ReadNumber(std::string_view written) {
         tokens.push_back(*token);
     }
     if (tokens.empty() || (commas && groupDigits != 3)) return std::nullopt;
+    // Digits are all ASCII and full-width, or all kanji: 三百1 is no number.
+    bool arabic = false, kanji = false;
+    for (const Token& t : tokens) {
+        arabic |= t.kind == Token::Digit && t.arabic;
+        kanji |= t.kind == Token::Digit && !t.arabic;
+    }
+    if (arabic && kanji) return std::nullopt;
 
     // A number of digits alone is read by its value. In kanji that takes a
     // 〇 or four digits (二〇一九, 一九九九): 二三 is "two or three".

@@ -59,12 +59,6 @@ size_t previousCharStart(std::string_view text, size_t at) {
     return at;
 }
 
-// The character that ends before `at`.
-char32_t lastCharOf(std::string_view text, size_t at) {
-    size_t length;
-    return DecodeAt(text, previousCharStart(text, at), length);
-}
-
 // The first given reading from `from` on: kanji, then kana alone inside a
 // matching pair of parentheses. Nothing found gives kanjiBegin = npos.
 GivenReading findGivenReading(std::string_view text, size_t from) {
@@ -122,18 +116,22 @@ void joinNumbers(std::string_view line, std::vector<Word>& words) {
 
 // Where words read otherwise than the dictionary says: words [i, end[i])
 // read as one, `reading[i]`, taken from a list or by rule.
+// A number's group may end in kana that belong to its counter's word (分の):
+// `kanaAfter` bytes that are read as written.
 struct Chosen {
     enum Source : unsigned char { None, List, Number };
     std::vector<size_t> end;
     std::vector<std::string> reading;
     std::vector<Source> source;
+    std::vector<size_t> kanaAfter;
 
-    explicit Chosen(size_t words) : end(words, 0), reading(words), source(words, None) {}
+    explicit Chosen(size_t words) : end(words, 0), reading(words), source(words, None), kanaAfter(words, 0) {}
     bool taken(size_t i) const { return end[i] != 0; }
-    void take(size_t first, size_t last, std::string read, Source from) {
+    void take(size_t first, size_t last, std::string read, Source from, size_t kana = 0) {
         for (size_t k = first; k < last; ++k) end[k] = last;
         reading[first] = std::move(read);
         source[first] = from;
+        kanaAfter[first] = kana;
     }
 };
 
@@ -175,8 +173,7 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
 void matchInflected(std::string_view line, const std::vector<Word>& words, const WordList& list, Chosen& chosen) {
     if (list.stems.empty()) return;
     for (size_t i = 0; i < words.size(); ++i) {
-        if (chosen.taken(i) || (i > 0 && words[i - 1].end == words[i].begin && IsKanji(lastCharOf(line, words[i].begin))))
-            continue;
+        if (chosen.taken(i)) continue;
         size_t kanjiEnd = words[i].begin;
         for (size_t length; kanjiEnd < line.size() && IsKanji(DecodeAt(line, kanjiEnd, length));) kanjiEnd += length;
         const auto found = list.stems.find(line.substr(words[i].begin, kanjiEnd - words[i].begin));
@@ -268,10 +265,10 @@ void matchNumbers(std::string_view line, const std::vector<Word>& words, Chosen&
             continue;
         }
         const CounterMatch counter = findCounter(line, words, j, chosen);
-        if (counter.counter) {
+        if (counter.counter && Counts(*read, *counter.counter, line.substr(0, begin))) {
             chosen.take(i, counter.wordsEnd,
                         Count(*read, *counter.counter, line.substr(0, begin)).text() + std::string(counter.kanaAfter),
-                        Chosen::Number);
+                        Chosen::Number, counter.kanaAfter.size());
             i = counter.wordsEnd - 1;
         } else {
             if (read->key != "何" && (!digits || HoldsKanji(number)))
@@ -396,8 +393,21 @@ void readLine(std::string_view line, const ReadSettings& settings, Output& out) 
         repeatable.clear();
         if (chosen.source[i] == Chosen::List && !HoldsKanji(written) && out.style == Style::Furigana) {
             out.plain(written);
-        } else if (chosen.source[i] == Chosen::Number && !HoldsKanji(written)) {
-            out.kanjiRun(written, reading);  // digits and a kana counter: 5つ(いつつ)
+        } else if (chosen.source[i] == Chosen::Number) {
+            // The number and its counter take readings of their own, split
+            // over their kanji where the kana in them allow (十(じゅっ)か月(げつ)),
+            // else one for all, with any digits in it: 6本(ろっぽん), 3つ(みっつ),
+            // 12月(じゅうにがつ)25日(にじゅうごにち).
+            const size_t kana = chosen.kanaAfter[i];
+            const std::string_view counted = written.substr(0, written.size() - kana);
+            const std::string_view countedReading = std::string_view(reading).substr(0, reading.size() - kana);
+            out.flush();
+            if (AlignReading(counted, countedReading).empty())
+                out.kanjiRun(counted, countedReading);
+            else
+                readWord(counted, countedReading, out);
+            out.flush();
+            out.plain(written.substr(written.size() - kana));
         } else if (!reading.empty()) {
             readWord(written, reading, out);
             size_t length;

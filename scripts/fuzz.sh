@@ -21,7 +21,13 @@ corpus_dirs() {
   [ "$1" != codec ] && [ "$1" != kanji ] && dirs+=(fuzz/corpus/gbk)
   printf '%s\n' "${dirs[@]}"
 }
-dictionary() { [ "$1" = codec ] || [ "$1" = kanji ] && echo fuzz/utf8.dict || echo fuzz/kana.dict; }
+dictionary() {
+  case "$1" in
+    codec) echo fuzz/utf8.dict ;;
+    kanji) echo fuzz/kanji.dict ;;
+    *) echo fuzz/kana.dict ;;
+  esac
+}
 
 # Each kept input run once; libFuzzer stops at the first one that fails.
 run_regression() {

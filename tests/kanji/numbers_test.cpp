@@ -87,7 +87,7 @@ TEST(Numbers, ValueIsKeptForWholeNumberChanges) {
 
 TEST(Numbers, MalformedNumbersAreNone) {
     for (const std::string written : {"十十", "百千", "千千", "二三", "一二", "三何", "何何", "十〇", "万万", "万億", "億万",
-                                      "1,00", "1000,000", ",100", "100,", "1,,000", "1,0000", "1万0", "一1",
+                                      "三百1", "1二", "1,00", "1000,000", ",100", "100,", "1,,000", "1,0000", "1万0", "一1",
                                       "10000000000000000", "一万兆", "", "本"})
         EXPECT_FALSE(ReadNumber(written)) << written << " read as " << ReadNumber(written)->text();
 }
@@ -163,6 +163,14 @@ TEST(Counters, NativeAndIrregularCounts) {
         {"七", "秒", "ななびょう"},
         {"300", "円", "さんびゃくえん"},
     });
+}
+
+TEST(Counters, CountOnlyTheNumbersTheyTake) {
+    EXPECT_TRUE(moxelu::kanji::Counts(*ReadNumber("九"), *FindCounter("つ"), ""));
+    EXPECT_TRUE(moxelu::kanji::Counts(*ReadNumber("百八"), *FindCounter("つ"), ""));
+    EXPECT_FALSE(moxelu::kanji::Counts(*ReadNumber("十"), *FindCounter("つ"), ""));
+    EXPECT_FALSE(moxelu::kanji::Counts(*ReadNumber("1千"), *FindCounter("つ"), ""));
+    EXPECT_TRUE(moxelu::kanji::Counts(*ReadNumber("1千"), *FindCounter("本"), ""));
 }
 
 TEST(Counters, DaysOfTheMonth) {

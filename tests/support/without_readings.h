@@ -1,5 +1,5 @@
 // Furigana with its readings taken out: kana in ASCII parentheses right
-// after a kanji (or after digits and つ) go, parentheses and all. For the promise that furigana
+// after a kanji (or after digits read by rule) go, parentheses and all. For the promise that furigana
 // without its readings is the text it was made from.
 #pragma once
 
@@ -8,12 +8,14 @@
 
 #include "utf8_chars.h"
 
-// Digits and a counter in kana, which take a reading too: 3つ(みっつ).
-inline bool countedDigits(std::string_view text) {
+// Digits read by rule take a reading too, after a counter in kana (3つ(みっつ))
+// or after themselves (1億2000(いちおくにせん)).
+inline bool endsInDigitsReadByRule(std::string_view text) {
     using namespace moxelu::kanji;
     constexpr std::string_view kTsu = "つ";
-    if (!text.ends_with(kTsu) || text.size() == kTsu.size()) return false;
-    size_t at = text.size() - kTsu.size() - 1, length;
+    if (text.ends_with(kTsu)) text.remove_suffix(kTsu.size());
+    if (text.empty()) return false;
+    size_t at = text.size() - 1, length;
     while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
     const char32_t digit = DecodeAt(text, at, length);
     return (digit >= U'0' && digit <= U'9') || (digit >= U'０' && digit <= U'９');
@@ -28,7 +30,7 @@ inline std::string WithoutReadings(std::string_view text) {
             while (end < text.size() && IsKana(DecodeAt(text, end, length))) end += length;
             size_t last = out.size() - 1;
             while (last > 0 && (static_cast<unsigned char>(out[last]) & 0xC0) == 0x80) --last;
-            if (end > at + 1 && end < text.size() && text[end] == ')' && (IsKanji(DecodeAt(out, last, length)) || countedDigits(out))) {
+            if (end > at + 1 && end < text.size() && text[end] == ')' && (IsKanji(DecodeAt(out, last, length)) || endsInDigitsReadByRule(out))) {
                 at = end + 1;
                 continue;
             }
