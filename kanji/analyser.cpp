@@ -75,6 +75,14 @@ Fields fieldsOf(const char* feature) {
     return fields;
 }
 
+// 0-9 or ０-９.
+bool startsWithDigit(std::string_view text) {
+    if (text.empty()) return false;
+    if (text[0] >= '0' && text[0] <= '9') return true;
+    return text.size() >= 3 && text.substr(0, 2) == "\xEF\xBC" && static_cast<unsigned char>(text[2]) >= 0x90 &&
+           static_cast<unsigned char>(text[2]) <= 0x99;
+}
+
 WordKind kindOf(const Fields& fields) {
     const std::string_view pos = fields.field[0];
     if (pos == "助詞") return WordKind::Particle;
@@ -107,9 +115,11 @@ std::vector<Word> AnalyseLine(std::string_view line) {
         const size_t begin = static_cast<size_t>(node->surface - line.data());
         if (begin > line.size() || node->length > line.size() - begin) continue;
         // Only words with kanji need their reading, and of those without,
-        // only the kana that a particle or greeting may say otherwise their kind.
+        // only the kana that a particle or greeting may say otherwise, and
+        // digits, their kind.
         const std::string_view surface = line.substr(begin, node->length);
-        if (!HoldsKanji(surface) && !surface.ends_with("は") && surface != "へ" && surface != "を") {
+        if (!HoldsKanji(surface) && !surface.ends_with("は") && surface != "へ" && surface != "を" &&
+            !startsWithDigit(surface)) {
             words.push_back(Word{begin, begin + node->length, {}, WordKind::Other, false});
             continue;
         }

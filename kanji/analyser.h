@@ -19,8 +19,8 @@ std::expected<void, std::string> OpenAnalyser(const std::string& dictionaryDir =
 enum class WordKind : unsigned char { Other, Particle, Number, Interjection, Name };
 
 // Reading and kind are given for the words that hold kanji, and the kind
-// for those ending in は and for へ and を; the others are kana or symbols
-// that read as written.
+// for those ending in は, for へ and を and for digits; the others are kana
+// or symbols that read as written.
 struct Word {
     size_t begin, end;     // bytes of the analysed text
     std::string reading;   // katakana, as the dictionary spells it; empty when it has none

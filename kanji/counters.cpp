@@ -1,5 +1,6 @@
 #include "counters.h"
 
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -10,14 +11,17 @@ namespace moxelu::kanji {
 
 namespace {
 
+// A change for the numbers of one value (=20), of one last part (key), or
+// for any other number.
 struct Change {
-    std::string soundClass, number, lastPart, counter, after;
+    std::optional<uint64_t> value;
+    std::string key, lastPart, counter, after;
 };
 
 struct Tables {
     std::unordered_map<std::string, std::string> digits;
     std::unordered_map<std::string, Counter> counters;
-    std::vector<Change> changes;
+    std::unordered_map<std::string, std::vector<Change>> changes;  // by class
     size_t longestCounter = 0;
 };
 
@@ -53,8 +57,17 @@ Tables parse(std::string_view text) {
             tables.longestCounter = std::max(tables.longestCounter, counter.written.size());
             tables.counters.emplace(counter.written, std::move(counter));
         } else if (f[0] == "change" && (f.size() == 5 || f.size() == 6)) {
-            tables.changes.push_back({std::string(f[1]), std::string(f[2]), std::string(f[3]), std::string(f[4]),
-                                      f.size() == 6 ? std::string(f[5]) : ""});
+            Change change{std::nullopt, std::string(f[2]), std::string(f[3]), std::string(f[4]),
+                          f.size() == 6 ? std::string(f[5]) : ""};
+            if (change.key.starts_with('=')) {
+                uint64_t value = 0;
+                for (const char digit : change.key.substr(1)) {
+                    if (digit < '0' || digit > '9') fault("a whole value is written in ASCII digits");
+                    value = value * 10 + static_cast<uint64_t>(digit - '0');
+                }
+                change.value = value;
+            }
+            tables.changes[std::string(f[1])].push_back(std::move(change));
         } else {
             fault("expected a digit, counter or change line with its fields");
         }
@@ -109,16 +122,17 @@ std::string changedCounter(std::string_view how, std::string_view reading) {
 
 constexpr std::string_view kOtherNumbers = "other", kNotCounted = "✕";
 
-const Change* findChange(const CountedReading& number, std::string_view soundClass, std::string_view before) {
+const Change* findChange(const CountedReading& number, const std::string& soundClass, std::string_view before) {
+    const auto changes = tables().changes.find(soundClass);
+    if (changes == tables().changes.end()) return nullptr;
     const Change *byLastPart = nullptr, *byNoOther = nullptr;
-    for (const Change& change : tables().changes) {
-        if (change.soundClass != soundClass) continue;
+    for (const Change& change : changes->second) {
         if (!change.after.empty() && !before.ends_with(change.after)) continue;
-        if (change.number.starts_with('=')) {
-            if (number.value && change.number.substr(1) == std::to_string(*number.value)) return &change;
-        } else if (change.number == number.key && !byLastPart) {
-            byLastPart = &change;
-        } else if (change.number == kOtherNumbers && !byNoOther) {
+        if (change.value) {
+            if (number.value == change.value) return &change;
+        } else if (change.key == number.key) {
+            if (!byLastPart) byLastPart = &change;
+        } else if (change.key == kOtherNumbers && !byNoOther) {
             byNoOther = &change;
         }
     }
@@ -150,7 +164,7 @@ CountedReading Count(const CountedReading& number, const Counter& counter, std::
     CountedReading counted{number.text(), counter.reading + counter.after, std::string(key), {}};
     const Change* change = findChange(number, counter.soundClass, before);
     if (!change) return counted;
-    if (change->number.starts_with('='))
+    if (change->value)
         counted.head = changedPart(change->lastPart, number.text());
     else
         counted.head = number.head + changedPart(change->lastPart, number.last);

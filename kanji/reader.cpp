@@ -120,18 +120,21 @@ void joinNumbers(std::string_view line, std::vector<Word>& words) {
 // `kanaAfter` bytes that are read as written.
 struct Chosen {
     enum Source : unsigned char { None, List, Number };
-    std::vector<size_t> end;
-    std::vector<std::string> reading;
-    std::vector<Source> source;
-    std::vector<size_t> kanaAfter;
+    struct Group {
+        size_t end = 0;
+        size_t kanaAfter = 0;
+        Source source = None;
+        std::string reading;
+    };
+    std::vector<Group> groups;
 
-    explicit Chosen(size_t words) : end(words, 0), reading(words), source(words, None), kanaAfter(words, 0) {}
-    bool taken(size_t i) const { return end[i] != 0; }
+    explicit Chosen(size_t words) : groups(words) {}
+    bool taken(size_t i) const { return groups[i].end != 0; }
     void take(size_t first, size_t last, std::string read, Source from, size_t kana = 0) {
-        for (size_t k = first; k < last; ++k) end[k] = last;
-        reading[first] = std::move(read);
-        source[first] = from;
-        kanaAfter[first] = kana;
+        for (size_t k = first; k < last; ++k) groups[k].end = last;
+        groups[first].reading = std::move(read);
+        groups[first].source = from;
+        groups[first].kanaAfter = kana;
     }
 };
 
@@ -140,7 +143,7 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
     if (list.readings.empty()) return;
     for (size_t i = 0; i < words.size();) {
         if (chosen.taken(i)) {
-            i = chosen.end[i];
+            i = chosen.groups[i].end;
             continue;
         }
         size_t firstLength;
@@ -173,7 +176,10 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
 void matchInflected(std::string_view line, const std::vector<Word>& words, const WordList& list, Chosen& chosen) {
     if (list.stems.empty()) return;
     for (size_t i = 0; i < words.size(); ++i) {
-        if (chosen.taken(i)) continue;
+        // Only words with kanji have a reading from the analyser.
+        size_t firstLength;
+        if (chosen.taken(i) || words[i].reading.empty() || !list.mayBeginWith(DecodeAt(line, words[i].begin, firstLength)))
+            continue;
         size_t kanjiEnd = words[i].begin;
         for (size_t length; kanjiEnd < line.size() && IsKanji(DecodeAt(line, kanjiEnd, length));) kanjiEnd += length;
         const auto found = list.stems.find(line.substr(words[i].begin, kanjiEnd - words[i].begin));
@@ -252,7 +258,7 @@ CounterMatch findCounter(std::string_view line, const std::vector<Word>& words, 
 void matchNumbers(std::string_view line, const std::vector<Word>& words, Chosen& chosen) {
     auto wordAt = [&](size_t k) { return line.substr(words[k].begin, words[k].end - words[k].begin); };
     for (size_t i = 0; i < words.size(); ++i) {
-        if (chosen.taken(i) || !isNumberWord(wordAt(i))) continue;
+        if (chosen.taken(i) || words[i].kind != WordKind::Number || !isNumberWord(wordAt(i))) continue;
         size_t j = i + 1;
         while (j < words.size() && !chosen.taken(j) && words[j].begin == words[j - 1].end && isNumberWord(wordAt(j)))
             ++j;
@@ -347,9 +353,19 @@ void readWord(std::string_view written, std::string_view reading, Output& out) {
 // Digits before a counter written in kana alone (3つ) read otherwise than
 // written too.
 bool holdsCountedDigits(std::string_view line) {
-    size_t length;
-    for (size_t at = line.find("つ"); at != std::string_view::npos; at = line.find("つ", at + 1))
-        if (at > 0 && IsDigit(DecodeAt(line, previousCharStart(line, at), length))) return true;
+    constexpr std::string_view kTsu = "つ";
+    for (size_t at = 0; at < line.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        size_t after;
+        if (byte >= '0' && byte <= '9')
+            after = at + 1;
+        else if (byte == 0xEF && line.substr(at + 1, 1) == "\xBC" && at + 2 < line.size() &&
+                 static_cast<unsigned char>(line[at + 2]) >= 0x90 && static_cast<unsigned char>(line[at + 2]) <= 0x99)
+            after = at + 3;  // ０ to ９
+        else
+            continue;
+        if (line.substr(after, kTsu.size()) == kTsu) return true;
+    }
     return false;
 }
 
@@ -378,31 +394,32 @@ void readLine(std::string_view line, const ReadSettings& settings, Output& out) 
     size_t at = 0;
     std::string buffer, repeatable;  // the reading of a word of one kanji, which 々 repeats
     for (size_t i = 0; i < words.size();) {
-        const size_t last = chosen.taken(i) ? chosen.end[i] : i + 1;
+        Chosen::Group& group = chosen.groups[i];
+        const size_t last = chosen.taken(i) ? group.end : i + 1;
         const size_t begin = words[i].begin, end = words[last - 1].end;
         out.plain(line.substr(at, begin - at));
         const std::string_view written = line.substr(begin, end - begin);
         const bool repeat = written == "々" && begin == at && !repeatable.empty();
         std::string reading;
         if (chosen.taken(i))
-            reading = std::move(chosen.reading[i]);
+            reading = std::move(group.reading);
         else if (!words[i].reading.empty() && HoldsKanji(written))
             reading = dictionaryReading(words, i, written);
         else if (repeat)
             reading = repeatable;
         repeatable.clear();
-        if (chosen.source[i] == Chosen::List && !HoldsKanji(written) && out.style == Style::Furigana) {
+        if (group.source == Chosen::List && !HoldsKanji(written) && out.style == Style::Furigana) {
             out.plain(written);
-        } else if (chosen.source[i] == Chosen::Number) {
+        } else if (group.source == Chosen::Number) {
             // The number and its counter take readings of their own, split
             // over their kanji where the kana in them allow (十(じゅっ)か月(げつ)),
             // else one for all, with any digits in it: 6本(ろっぽん), 3つ(みっつ),
             // 12月(じゅうにがつ)25日(にじゅうごにち).
-            const size_t kana = chosen.kanaAfter[i];
+            const size_t kana = group.kanaAfter;
             const std::string_view counted = written.substr(0, written.size() - kana);
             const std::string_view countedReading = std::string_view(reading).substr(0, reading.size() - kana);
             out.flush();
-            if (AlignReading(counted, countedReading).empty())
+            if (out.style == Style::Reading || AlignReading(counted, countedReading).empty())
                 out.kanjiRun(counted, countedReading);
             else
                 readWord(counted, countedReading, out);
