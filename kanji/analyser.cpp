@@ -55,17 +55,30 @@ struct ThreadAnalyser {
     std::unique_ptr<MeCab::Lattice, LatticeDeleter> lattice{model->createLattice()};
 };
 
-// The first fields of a comma-separated feature string: part of speech (0
-// and 1), reading (7) and pronunciation (8); fields beyond its end are empty.
+// Each thread's own, which keeps its last analysis.
+ThreadAnalyser& threadAnalyser() {
+    thread_local ThreadAnalyser analyser;
+    return analyser;
+}
+
+// The fields of the IPA dictionary's feature string: part of speech (four
+// fields), conjugation (two), dictionary form, reading, pronunciation.
+constexpr int kPartOfSpeechFields = 4;
+constexpr int kBaseFormField = 6;
+constexpr int kReadingField = 7;
+constexpr int kPronunciationField = 8;
+constexpr int kFieldsRead = kPronunciationField + 1;
+
+// The first fields of a feature string; fields beyond its end are empty.
 struct Fields {
-    std::string_view field[9];
+    std::string_view field[kFieldsRead];
 };
 
 Fields fieldsOf(const char* feature) {
     Fields fields;
     if (!feature) return fields;
     const char* begin = feature;
-    for (int index = 0; index < 9; ++index) {
+    for (int index = 0; index < kFieldsRead; ++index) {
         const char* end = begin;
         while (*end != ',' && *end != '\0') ++end;
         fields.field[index] = std::string_view(begin, static_cast<size_t>(end - begin));
@@ -92,7 +105,39 @@ WordKind kindOf(const Fields& fields) {
     return WordKind::Other;
 }
 
+// The part of speech: the first four fields.
+std::string_view partOfSpeech(const char* feature) {
+    if (!feature) return {};
+    const std::string_view all(feature);
+    size_t end = 0;
+    for (int field = 0; field < kPartOfSpeechFields; ++field) {
+        end = all.find(',', field == 0 ? 0 : end + 1);
+        if (end == std::string_view::npos) return all;
+    }
+    return all.substr(0, end);
+}
+
 }  // namespace
+
+std::string_view PartOfSpeech(const Word& word) { return partOfSpeech(word.feature); }
+
+std::string_view DictionaryForm(const Word& word) {
+    const std::string_view form = fieldsOf(word.feature).field[kBaseFormField];
+    return form == "*" ? std::string_view{} : form;
+}
+
+std::string ReadingOtherThan(const Word& word, std::string_view forbidden) {
+    if (!model) return {};
+    const MeCab::Lattice& lattice = *threadAnalyser().lattice;
+    const MeCab::Node* best = nullptr;
+    for (const MeCab::Node* node = lattice.begin_nodes(word.begin); node; node = node->bnext) {
+        if (node->length != word.end - word.begin || partOfSpeech(node->feature).starts_with(forbidden)) continue;
+        if (!best || node->cost < best->cost) best = node;
+    }
+    if (!best) return {};
+    const std::string_view reading = fieldsOf(best->feature).field[kReadingField];
+    return IsAllKana(reading) ? std::string(reading) : std::string();
+}
 
 std::expected<void, std::string> OpenAnalyser(const std::string& dictionaryDir) {
     static std::once_flag once;
@@ -104,7 +149,7 @@ std::expected<void, std::string> OpenAnalyser(const std::string& dictionaryDir) 
 std::vector<Word> AnalyseLine(std::string_view line) {
     std::vector<Word> words;
     if (line.empty() || !model) return words;
-    thread_local ThreadAnalyser analyser;
+    ThreadAnalyser& analyser = threadAnalyser();
     if (!analyser.tagger || !analyser.lattice) return words;
     MeCab::Lattice& lattice = *analyser.lattice;
     lattice.set_sentence(line.data(), line.size());
@@ -120,15 +165,15 @@ std::vector<Word> AnalyseLine(std::string_view line) {
         const std::string_view surface = line.substr(begin, node->length);
         if (!HoldsKanji(surface) && !surface.ends_with("は") && surface != "へ" && surface != "を" &&
             !startsWithDigit(surface)) {
-            words.push_back(Word{begin, begin + node->length, {}, WordKind::Other, false});
+            words.push_back(Word{begin, begin + node->length, {}, WordKind::Other, false, node->feature});
             continue;
         }
         const Fields fields = fieldsOf(node->feature);
-        std::string_view reading = fields.field[7];
+        std::string_view reading = fields.field[kReadingField];
         // Symbols have themselves as their "reading"; only kana are one.
         if (!IsAllKana(reading)) reading = {};
         words.push_back(Word{begin, begin + node->length, std::string(reading), kindOf(fields),
-                             fields.field[8].ends_with("ワ")});
+                             fields.field[kPronunciationField].ends_with("ワ"), node->feature});
     }
     return words;
 }

@@ -26,7 +26,19 @@ struct Word {
     std::string reading;   // katakana, as the dictionary spells it; empty when it has none
     WordKind kind;
     bool pronouncedWa;     // the dictionary pronounces its last kana ワ
+    const char* feature;   // the dictionary's fields for it, comma-separated; held by the model
 };
+
+// A word's part of speech as the dictionary gives it ("名詞,固有名詞,人名,姓"),
+// and its dictionary form ("行く" for 行っ; empty where it has none).
+std::string_view PartOfSpeech(const Word& word);
+std::string_view DictionaryForm(const Word& word);
+
+// The reading of the likeliest other analysis of the word's bytes whose part
+// of speech does not begin with `forbidden` (金 read as a noun rather than
+// as a name), or an empty string where there is none. Only for a word of
+// the line this thread analysed last.
+std::string ReadingOtherThan(const Word& word, std::string_view forbidden);
 
 // The words of one line of valid UTF-8 (no line break, no zero byte). The
 // spaces between words belong to none of them. Needs OpenAnalyser() to have

@@ -202,6 +202,51 @@ void matchInflected(std::string_view line, const std::vector<Word>& words, const
     }
 }
 
+// Reads by the list's rules the words with kanji not yet taken: for each,
+// the first rule written for it (or for any word of one kanji) that holds.
+void matchRules(std::string_view line, const std::vector<Word>& words, const WordList& list, Chosen& chosen) {
+    if (list.rules.empty()) return;
+    static const std::vector<size_t> kNone;
+    auto rulesFor = [&](std::string_view word) -> const std::vector<size_t>& {
+        if (word.empty()) return kNone;
+        const auto found = list.rulesByWord.find(word);
+        return found == list.rulesByWord.end() ? kNone : found->second;
+    };
+    std::vector<size_t> tried;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (chosen.taken(i) || words[i].reading.empty()) continue;
+        const std::string_view written = line.substr(words[i].begin, words[i].end - words[i].begin);
+        size_t length;
+        const char32_t first = DecodeAt(written, 0, length);
+        const bool oneKanji = IsKanji(first) && length == written.size();
+        // A rule's word and the dictionary form share the first kanji; and
+        // only a word that ends in kana may be an inflected form.
+        const bool listed = list.mayBeginWith(first);
+        const bool kanaEnd = !IsKanji(DecodeAt(written, previousCharStart(written, written.size()), length));
+        const std::string_view base = listed && kanaEnd ? DictionaryForm(words[i]) : written;
+        const std::vector<size_t>& byWritten = listed ? rulesFor(written) : kNone;
+        const std::vector<size_t>& byBase = base != written ? rulesFor(base) : kNone;
+        if (byWritten.empty() && byBase.empty() && (!oneKanji || list.rulesForAnyKanji.empty())) continue;
+        tried.assign(byWritten.begin(), byWritten.end());
+        tried.insert(tried.end(), byBase.begin(), byBase.end());
+        if (oneKanji) tried.insert(tried.end(), list.rulesForAnyKanji.begin(), list.rulesForAnyKanji.end());
+        std::sort(tried.begin(), tried.end());
+        std::optional<std::string_view> partOfSpeech;
+        for (const size_t r : tried) {
+            const Rule& rule = list.rules[r];
+            if (!rule.forbidden.empty()) {
+                if (!partOfSpeech) partOfSpeech = PartOfSpeech(words[i]);
+                if (!partOfSpeech->starts_with(rule.forbidden)) continue;
+            }
+            if (!Holds(rule, line, words, i)) continue;
+            std::string reading = ReadingByRule(rule, line, words[i]);
+            if (reading.empty()) continue;
+            chosen.take(i, i + 1, std::move(reading), Chosen::List);
+            break;
+        }
+    }
+}
+
 bool isNumberWord(std::string_view word) {
     if (word.empty()) return false;
     for (size_t at = 0, length; at < word.size(); at += length)
@@ -258,7 +303,10 @@ CounterMatch findCounter(std::string_view line, const std::vector<Word>& words, 
 void matchNumbers(std::string_view line, const std::vector<Word>& words, Chosen& chosen) {
     auto wordAt = [&](size_t k) { return line.substr(words[k].begin, words[k].end - words[k].begin); };
     for (size_t i = 0; i < words.size(); ++i) {
-        if (chosen.taken(i) || words[i].kind != WordKind::Number || !isNumberWord(wordAt(i))) continue;
+        // 何 before a counter is a number even where the analyser takes it
+        // for a pronoun.
+        if (chosen.taken(i) || (words[i].kind != WordKind::Number && wordAt(i) != "何") || !isNumberWord(wordAt(i)))
+            continue;
         size_t j = i + 1;
         while (j < words.size() && !chosen.taken(j) && words[j].begin == words[j - 1].end && isNumberWord(wordAt(j)))
             ++j;
@@ -314,15 +362,6 @@ std::string_view pronounced(const Word& word, std::string_view line, std::string
     return written;
 }
 
-// The dictionary's reading of a word with kanji. 君 is the suffix くん only
-// right after a name (田中君); anywhere else it is きみ.
-std::string dictionaryReading(const std::vector<Word>& words, size_t i, std::string_view written) {
-    if (written == "君" && words[i].reading == "クン" &&
-        !(i > 0 && words[i - 1].end == words[i].begin && words[i - 1].kind == WordKind::Name))
-        return "きみ";
-    return ToHiragana(words[i].reading);
-}
-
 // A word or group with kanji in it, read.
 void readWord(std::string_view written, std::string_view reading, Output& out) {
     const std::vector<Part> parts = AlignReading(written, reading);
@@ -370,7 +409,8 @@ bool holdsCountedDigits(std::string_view line) {
 }
 
 void readLine(std::string_view line, const ReadSettings& settings, Output& out) {
-    const bool userWords = settings.userWords && !settings.userWords->readings.empty();
+    const bool userWords =
+        settings.userWords && (!settings.userWords->readings.empty() || !settings.userWords->rules.empty());
     // Only words with kanji, particles and the user's words read otherwise
     // than written; a line with none of them needs no analysis.
     const bool particles = settings.pronounced && (line.find("は") != std::string_view::npos ||
@@ -383,12 +423,18 @@ void readLine(std::string_view line, const ReadSettings& settings, Output& out) 
     std::vector<Word> words = AnalyseLine(line);
     joinNumbers(line, words);
     Chosen chosen(words.size());
+    // The user's rules, then the user's words where no rule holds; the
+    // built-in rules, the corrections, and the words the built-in rules
+    // give where none of their rules holds.
     if (userWords) {
+        matchRules(line, words, *settings.userWords, chosen);
         matchList(line, words, *settings.userWords, chosen);
         matchInflected(line, words, *settings.userWords, chosen);
     }
+    matchRules(line, words, BuiltInRules(), chosen);
     matchList(line, words, BuiltInCorrections(), chosen);
     matchInflected(line, words, BuiltInCorrections(), chosen);
+    matchList(line, words, BuiltInRules(), chosen);
     matchNumbers(line, words, chosen);
 
     size_t at = 0;
@@ -404,7 +450,7 @@ void readLine(std::string_view line, const ReadSettings& settings, Output& out) 
         if (chosen.taken(i))
             reading = std::move(group.reading);
         else if (!words[i].reading.empty() && HoldsKanji(written))
-            reading = dictionaryReading(words, i, written);
+            reading = ToHiragana(words[i].reading);
         else if (repeat)
             reading = repeatable;
         repeatable.clear();

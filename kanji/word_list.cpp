@@ -13,24 +13,29 @@ namespace moxelu::kanji {
 
 namespace {
 
-// Why a line is no entry, or an empty string when it is one.
-std::string lineFault(std::string_view line, std::string_view& word, std::string_view& reading) {
-    const size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) return "expected a word, a tab and its reading";
-    word = line.substr(0, tab);
-    reading = line.substr(tab + 1);
-    if (word.empty()) return "no word before the tab";
-    if (reading.empty()) return "no reading after the tab";
-    if (reading.find('\t') != std::string_view::npos) return "more than one tab";
-    for (const std::string_view part : {word, reading}) {
-        for (size_t at = 0, length; at < part.size(); at += length) {
-            const char32_t c = DecodeAt(part, at, length);
+// Why the fields of a line make no entry, or an empty string when they do.
+std::string lineFault(const std::vector<std::string_view>& fields) {
+    if (fields.size() < 2) return "expected a word, a tab and its reading";
+    if (fields[0].empty()) return "no word before the tab";
+    if (fields[1].empty()) return "no reading after the tab";
+    for (const std::string_view field : fields) {
+        for (size_t at = 0, length; at < field.size(); at += length) {
+            const char32_t c = DecodeAt(field, at, length);
             if (c == 0xFFFD && length == 1) return "not UTF-8";
             if (c < 0x20 || c == 0x7F) return "a control character in the entry";
         }
     }
-    if (!IsAllKana(reading)) return "the reading holds something other than kana";
     return {};
+}
+
+std::vector<std::string_view> tabFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (size_t at = 0;;) {
+        const size_t tab = line.find('\t', at);
+        fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+        if (tab == std::string_view::npos) return fields;
+        at = tab + 1;
+    }
 }
 
 // The kana that may follow a verb's or adjective's kanji, by the kana its
@@ -85,9 +90,7 @@ void WordList::add(std::string_view word, std::string_view reading) {
     readings.insert_or_assign(std::string(word), std::string(reading));
     addStem(*this, word, reading);
     longestWord = std::max(longestWord, word.size());
-    if (firstCharacters.empty()) firstCharacters.assign(0x10000, false);
-    size_t length;
-    firstCharacters[std::min<char32_t>(DecodeAt(word, 0, length), 0xFFFF)] = true;
+    markFirstCharacter(word);
 }
 
 std::expected<WordList, std::string> ParseWordList(std::string_view text, std::string_view name) {
@@ -102,10 +105,19 @@ std::expected<WordList, std::string> ParseWordList(std::string_view text, std::s
         if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
-        std::string_view word, reading;
-        if (const std::string fault = lineFault(line, word, reading); !fault.empty())
-            return std::unexpected(std::string(name) + ":" + std::to_string(lineNumber) + ": " + fault);
-        list.add(word, reading);
+        const std::vector<std::string_view> fields = tabFields(line);
+        auto fault = [&](const std::string& why) {
+            return std::unexpected(std::string(name) + ":" + std::to_string(lineNumber) + ": " + why);
+        };
+        if (const std::string why = lineFault(fields); !why.empty()) return fault(why);
+        if (fields.size() == 2 && IsAllKana(fields[1])) {
+            list.add(fields[0], fields[1]);
+            continue;
+        }
+        if (fields.size() == 2 && !fields[1].starts_with("✕")) return fault("the reading holds something other than kana");
+        auto rule = ParseRule(fields[0], fields[1], {fields.begin() + 2, fields.end()});
+        if (!rule) return fault(rule.error());
+        list.add(std::move(*rule));
     }
     return list;
 }
@@ -117,6 +129,32 @@ std::expected<WordList, std::string> LoadWordList(const std::string& path) {
     text << file.rdbuf();
     if (file.bad()) return std::unexpected("cannot read " + path);
     return ParseWordList(text.str(), path);
+}
+
+void WordList::add(Rule rule) {
+    if (rule.word == "*") {
+        rulesForAnyKanji.push_back(rules.size());
+    } else {
+        rulesByWord[rule.word].push_back(rules.size());
+        markFirstCharacter(rule.word);
+    }
+    rules.push_back(std::move(rule));
+}
+
+void WordList::markFirstCharacter(std::string_view word) {
+    if (firstCharacters.empty()) firstCharacters.assign(0x10000, false);
+    size_t length;
+    firstCharacters[std::min<char32_t>(DecodeAt(word, 0, length), 0xFFFF)] = true;
+}
+
+const WordList& BuiltInRules() {
+    static const WordList list = [] {
+        auto parsed = ParseWordList(RulesText(), "rules.tsv");
+        // The list is built in; a fault in it is the program's own.
+        if (!parsed) throw std::logic_error(parsed.error());
+        return std::move(*parsed);
+    }();
+    return list;
 }
 
 const WordList& BuiltInCorrections() {

@@ -1,6 +1,7 @@
-// Lists of words and their readings: the user's dictionary and the built-in
-// corrections, both UTF-8 lines "word<TAB>reading", with blank lines and
-// lines starting with # allowed.
+// Lists of words and their readings: the user's dictionary, the built-in
+// corrections and the built-in rules, all UTF-8 lines "word<TAB>reading",
+// or rules that read a word by its neighbours (context_rules.h), with blank
+// lines and lines starting with # allowed.
 #pragma once
 
 #include <expected>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
+
+#include "context_rules.h"
 
 namespace moxelu::kanji {
 
@@ -32,13 +35,20 @@ struct WordList {
     std::unordered_map<std::string, std::string, StringHash, std::equal_to<>> readings;
     // Listed words that inflect, by their kanji.
     std::unordered_map<std::string, std::vector<Stem>, StringHash, std::equal_to<>> stems;
+    // Rules in the order written, and where to find them: by the word they
+    // are written for, and those for any word of one kanji.
+    std::vector<Rule> rules;
+    std::unordered_map<std::string, std::vector<size_t>, StringHash, std::equal_to<>> rulesByWord;
+    std::vector<size_t> rulesForAnyKanji;
     size_t longestWord = 0;  // in bytes
-    // Which characters begin a word of the list, by code point (those beyond
-    // U+FFFF share the last place): a word that begins with no such character
-    // needs no look-up.
+    // Which characters begin a word or a rule's word of the list, by code
+    // point (those beyond U+FFFF share the last place): a word that begins
+    // with no such character needs no look-up.
     std::vector<bool> firstCharacters;
 
     void add(std::string_view word, std::string_view reading);
+    void add(Rule rule);
+    void markFirstCharacter(std::string_view word);
     bool mayBeginWith(char32_t c) const { return !firstCharacters.empty() && firstCharacters[std::min<char32_t>(c, 0xFFFF)]; }
 };
 
@@ -49,8 +59,9 @@ std::expected<WordList, std::string> ParseWordList(std::string_view text, std::s
 // Reads the list in a file.
 std::expected<WordList, std::string> LoadWordList(const std::string& path);
 
-// The corrections that come with the program, read once.
+// The corrections and the rules that come with the program, read once.
 const WordList& BuiltInCorrections();
+const WordList& BuiltInRules();
 
 // The texts of corrections.tsv and inflections.tsv, compiled in.
 std::string_view CorrectionsText();

@@ -45,6 +45,13 @@ const std::set<std::string> kRuleMisreadings = {
     "Track 07 星の歌",  // 星 taken as the suffix ぼし after a number, a space away
 };
 
+// Lines of context.tsv whose word no rule tells apart yet.
+const std::set<std::string> kContextMisses = {
+    "この方が新しい先生です",  // この方が: a person here, the side in この方がいい
+    "下手から役者が登場する",  // 下手: stage left here, clumsy elsewhere
+    "生物は早めに食べてね",    // 生物: raw food here, a living thing elsewhere
+};
+
 class Lyrics : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(moxelu::kanji::OpenAnalyser()); }
@@ -78,6 +85,20 @@ TEST_F(Lyrics, ReadingRulesAsSaid) {
     std::cout << right << " of " << lines.size() << " lines read right\n";
 }
 
+// Sentences built around words with two readings, read as written.
+TEST_F(Lyrics, WordsReadByTheirNeighbours) {
+    const std::vector<Line> lines = linesOf(MOXELU_CONTEXT);
+    ASSERT_GE(lines.size(), 150u);
+    int right = 0;
+    for (const Line& line : lines) {
+        const std::string got = moxelu::kanji::ReadKanji(line.text, {});
+        right += got == line.reading;
+        if (kContextMisses.contains(line.text)) continue;
+        EXPECT_EQ(got, line.reading) << "context.tsv:" << line.number << ": " << line.text;
+    }
+    std::cout << right << " of " << lines.size() << " lines read right\n";
+}
+
 std::string stripped(const std::string& text) {
     const auto result = moxelu::cli::ConvertInput(text, moxelu::cli::Mode::Strip, moxelu::cli::Encoding::Utf8);
     return result ? *result : "error: " + result.error();
@@ -88,7 +109,7 @@ std::string stripped(const std::string& text) {
 // (Digits stay in furigana, before their reading, so there the strip flow
 // keeps them; so it does the katakana ヶ of 三ヶ月, which it counts as kana.)
 TEST_F(Lyrics, FuriganaGivesBackTextAndReading) {
-    for (const char* path : {MOXELU_LYRICS, MOXELU_READING_RULES}) {
+    for (const char* path : {MOXELU_LYRICS, MOXELU_READING_RULES, MOXELU_CONTEXT}) {
         for (const Line& line : linesOf(path)) {
             const std::string furigana = moxelu::kanji::AddFurigana(line.text, {});
             EXPECT_EQ(WithoutReadings(furigana), WithoutReadings(line.text)) << path << ":" << line.number;

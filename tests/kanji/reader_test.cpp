@@ -123,6 +123,54 @@ TEST_F(Reading, EveryBuiltInCorrectionApplies) {
     }
 }
 
+// Each kind of condition of a rule in a user's word list, first with a
+// line where it holds, then with one where it does not and the analysis
+// stands.
+TEST_F(Reading, RulesHoldByTheirNeighbours) {
+    struct Case {
+        const char* name;
+        std::string rules, holds, read, fails, readOtherwise;
+    };
+    const std::vector<Case> cases = {
+        {"next is", "空\tくう\tnext is を", "空を", "くうを", "空が", "そらが"},
+        {"start", "空\tくう\tprevious is start", "空が", "くうが", "この空", "このそら"},
+        {"end", "空\tくう\tnext is end", "この空", "このくう", "空が", "そらが"},
+        {"dictionary form two words on", "空\tくう\tnext2 base 見る", "空を見た", "くうをみた", "空を飛ぶ", "そらをとぶ"},
+        {"part of speech", "空\tくう\tprevious pos 形容詞", "青い空", "あおいくう", "この空", "このそら"},
+        {"not", "空\tくう\tnext is not を|が", "空の", "くうの", "空を", "そらを"},
+        {"every condition", "空\tくう\tprevious is この\tnext is が", "この空が", "このくうが", "この空を", "このそらを"},
+        {"first rule that holds", "空\tくう\tnext is を\n空\tから\tnext is を|が", "空を", "くうを", "空が", "からが"},
+        {"a rule for the dictionary form reads the inflected one", "歩く\tあゆく\tnext is て", "歩いて", "あゆいて",
+         "歩いた", "あるいた"},
+        {"a part of speech forbidden", "*\t✕名詞,固有名詞,人名\tnext is が", "毛が", "けが", "毛さん", "もうさん"},
+        {"the user's rule over a built-in one", "方\tほう\tprevious is あの", "あの方", "あのほう", "この方", "このほう"},
+    };
+    for (const Case& c : cases) {
+        const auto list = moxelu::kanji::ParseWordList(c.rules, "mine.tsv");
+        ASSERT_TRUE(list) << c.name << ": " << list.error();
+        expectAll({{c.name, c.holds, c.read}, {c.name, c.fails, c.readOtherwise}}, {&*list, false});
+    }
+}
+
+// The built-in rules for words that read two ways.
+TEST_F(Reading, BuiltInRulesForWordsWithTwoReadings) {
+    expectAll({
+        {"何 before だ", "何だろう", "なんだろう"},
+        {"何 before が", "何がしたい", "なにがしたい"},
+        {"何 before a counter is a number", "何本", "なんぼん"},
+        {"金 is money where no name is marked", "金がない", "かねがない"},
+        {"and a name where one is", "金さん", "きむさん"},
+        {"方 after あの", "あの方", "あのかた"},
+        {"中 through a place", "部屋中に", "へやじゅうに"},
+        {"中 in an activity", "授業中に", "じゅぎょうちゅうに"},
+        {"日本 and 身体", "日本の身体", "にほんのからだ"},
+        {"行った, went", "君が行った", "きみがいった"},
+        {"行った, held", "会議を行った", "かいぎをおこなった"},
+        {"風 as a manner", "こんな風に", "こんなふうに"},
+        {"a correction over a rule's word", "雨音", "あまおと"},
+    }, {});
+}
+
 TEST_F(Reading, GivenReadingsWinAndStayAsWritten) {
     WordList user;
     user.add("運命", "うんめい");

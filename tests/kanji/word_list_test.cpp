@@ -26,7 +26,16 @@ TEST(WordList, MalformedLineNamesFileAndLine) {
         {"no tab", "# ok\n運命 さだめ\n", "mine.tsv:2: expected a word, a tab and its reading"},
         {"no word", "\tさだめ", "mine.tsv:1: no word before the tab"},
         {"no reading", "運命\t\n", "mine.tsv:1: no reading after the tab"},
-        {"two tabs", "\n\n運命\tさだめ\tx", "mine.tsv:3: more than one tab"},
+        {"not a condition", "\n\n運命\tさだめ\tx",
+         "mine.tsv:3: 'x' is no condition (previous|next|previous2|next2 is|base|pos [not] A|B)"},
+        {"no such side", "空\tそら\tsideways is を",
+         "mine.tsv:1: 'sideways is を' is no condition (previous|next|previous2|next2 is|base|pos [not] A|B)"},
+        {"no such kind", "空\tそら\tnext maybe を",
+         "mine.tsv:1: 'next maybe を' is no condition (previous|next|previous2|next2 is|base|pos [not] A|B)"},
+        {"an empty value", "空\tそら\tnext is を|",
+         "mine.tsv:1: 'next is を|' is no condition (previous|next|previous2|next2 is|base|pos [not] A|B)"},
+        {"a rule's reading not kana", "空\tsora\tnext is を", "mine.tsv:1: the reading holds something other than kana"},
+        {"nothing forbidden", "空\t✕\tnext is を", "mine.tsv:1: no part of speech after ✕"},
         {"reading not kana", "運命\tsadame", "mine.tsv:1: the reading holds something other than kana"},
         {"not UTF-8", "運\xFF\tさだめ", "mine.tsv:1: not UTF-8"},
     };
@@ -35,6 +44,37 @@ TEST(WordList, MalformedLineNamesFileAndLine) {
         ASSERT_FALSE(list) << c.name;
         EXPECT_EQ(list.error(), c.error) << c.name;
     }
+}
+
+TEST(WordList, BuiltInRulesAreWellFormed) {
+    const auto list = ParseWordList(moxelu::kanji::RulesText(), "rules.tsv");
+    ASSERT_TRUE(list) << list.error();
+    EXPECT_GT(list->rules.size(), 20u);
+    EXPECT_FALSE(list->rulesForAnyKanji.empty());
+}
+
+// A rule line keeps its parts: the word, the reading or the part of speech
+// it forbids, and each condition with its side, kind, negation and values.
+TEST(WordList, RuleLinesBecomeRules) {
+    const auto list = ParseWordList("何\tなん\tnext is だ|で\tprevious2 pos not 名詞,数\n*\t✕名詞,固有名詞\tnext base する\n",
+                                    "mine.tsv");
+    ASSERT_TRUE(list) << list.error();
+    ASSERT_EQ(list->rules.size(), 2u);
+    const moxelu::kanji::Rule& nan = list->rules[0];
+    EXPECT_EQ(nan.word, "何");
+    EXPECT_EQ(nan.reading, "なん");
+    ASSERT_EQ(nan.conditions.size(), 2u);
+    EXPECT_EQ(nan.conditions[0].offset, 1);
+    EXPECT_EQ(nan.conditions[0].values, (std::vector<std::string>{"だ", "で"}));
+    EXPECT_FALSE(nan.conditions[0].negated);
+    EXPECT_EQ(nan.conditions[1].offset, -2);
+    EXPECT_EQ(nan.conditions[1].kind, moxelu::kanji::Condition::Kind::PartOfSpeech);
+    EXPECT_TRUE(nan.conditions[1].negated);
+    EXPECT_EQ(list->rules[1].forbidden, "名詞,固有名詞");
+    EXPECT_EQ(list->rules[1].conditions[0].kind, moxelu::kanji::Condition::Kind::Base);
+    EXPECT_EQ(list->rulesByWord.at("何"), std::vector<size_t>{0});
+    EXPECT_EQ(list->rulesForAnyKanji, std::vector<size_t>{1});
+    EXPECT_TRUE(list->readings.empty());
 }
 
 TEST(WordList, BuiltInCorrectionsAreWellFormed) {
