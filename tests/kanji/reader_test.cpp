@@ -86,6 +86,7 @@ TEST_F(Reading, DigitsBeforeACounterAndNowhereElse) {
         {"commas", "1,000円と3,500円", "せんえんとさんぜんごひゃくえん"},
         {"with a large unit", "3万人", "さんまんにん"},
         {"a counter that the analyser joins to a particle", "二十分の", "にじゅっぷんの"},
+        {"ordinals, one word to the analyser or two", "2番目と3回目と2度目", "にばんめとさんかいめとにどめ"},
         {"lyric timestamps", "[02:10.50]空", "[02:10.50]そら"},
         {"in a name", "mp3と第1話とNo.1", "mp3とだいいちわとNo.1"},
         {"alone", "1999 2024年", "1999 にせんにじゅうよねん"},
