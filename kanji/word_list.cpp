@@ -72,9 +72,17 @@ void addStem(WordList& list, std::string_view word, std::string_view reading) {
     while (lastKana > 0 && (static_cast<unsigned char>(okurigana[lastKana]) & 0xC0) == 0x80) --lastKana;
     const auto followers = followersByEnding().find(DecodeAt(okurigana, lastKana, length));
     if (followers == followersByEnding().end()) return;
+    Stem stem{std::string(reading.substr(0, reading.size() - okurigana.size())),
+              std::string(okurigana.substr(0, lastKana)), followers->second};
+    // A word listed again replaces its reading, as it does for the whole word.
     auto& stems = list.stems[std::string(word.substr(0, kanjiEnd))];
-    stems.push_back({std::string(reading.substr(0, reading.size() - okurigana.size())),
-                     std::string(okurigana.substr(0, lastKana)), followers->second});
+    for (Stem& listed : stems) {
+        if (listed.okurigana == stem.okurigana && listed.followers == stem.followers) {
+            listed = std::move(stem);
+            return;
+        }
+    }
+    stems.push_back(std::move(stem));
 }
 
 }  // namespace

@@ -109,6 +109,11 @@ TEST(WordList, VerbsAndAdjectivesGiveTheirStems) {
         EXPECT_EQ(found->second[0].begins(c.after), c.begins) << c.kanji << c.after;
     }
     EXPECT_EQ(list->stems.size(), 3u) << "宝物, 微笑み and お祭り do not inflect";
+
+    const auto again = ParseWordList("彷徨う\tさまよう\n彷徨う\tほうこうう\n", "mine.tsv");
+    ASSERT_TRUE(again) << again.error();
+    ASSERT_EQ(again->stems.at("彷徨").size(), 1u);
+    EXPECT_EQ(again->stems.at("彷徨")[0].reading, "ほうこう") << "a word listed again replaces its reading";
 }
 
 TEST(WordList, FileThatCannotBeOpenedIsNamed) {
