@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "numbers.h"
 #include "reader.h"
 #include "utf8_chars.h"
 #include "without_readings.h"
@@ -15,16 +16,6 @@
 using namespace moxelu::kanji;
 
 namespace {
-
-// Digits right before つ, a counter in kana, which read otherwise than written.
-bool holdsCountedDigits(std::string_view text) {
-    for (size_t at = 0, length; at < text.size(); at += length) {
-        const char32_t c = DecodeAt(text, at, length);
-        if (((c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９')) && text.substr(at + length).starts_with("つ"))
-            return true;
-    }
-    return false;
-}
 
 bool isUtf8(std::string_view text) {
     for (size_t at = 0, length; at < text.size(); at += length)
@@ -48,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string read = ReadKanji(input, {});
     const std::string said = ReadKanji(input, {nullptr, true});
     const std::string furigana = AddFurigana(input, {});
-    if (!HoldsKanji(input) && !holdsCountedDigits(input)) expectSame("text without kanji reads as itself", input, input, read);
+    if (!HoldsKanji(input) && !HoldsCountedDigits(input)) expectSame("text without kanji reads as itself", input, input, read);
     if (isUtf8(input)) {
         if (!isUtf8(read)) fail("reading is not UTF-8", input, "", read);
         if (!isUtf8(said)) fail("reading as said is not UTF-8", input, "", said);

@@ -2,6 +2,7 @@
 
 #include <mecab.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -88,12 +89,9 @@ Fields fieldsOf(const char* feature) {
     return fields;
 }
 
-// 0-9 or ０-９.
 bool startsWithDigit(std::string_view text) {
-    if (text.empty()) return false;
-    if (text[0] >= '0' && text[0] <= '9') return true;
-    return text.size() >= 3 && text.substr(0, 2) == "\xEF\xBC" && static_cast<unsigned char>(text[2]) >= 0x90 &&
-           static_cast<unsigned char>(text[2]) <= 0x99;
+    size_t length;
+    return !text.empty() && IsDigit(DecodeAt(text, 0, length));
 }
 
 WordKind kindOf(const Fields& fields) {
@@ -101,7 +99,6 @@ WordKind kindOf(const Fields& fields) {
     if (pos == "助詞") return WordKind::Particle;
     if (pos == "感動詞") return WordKind::Interjection;
     if (pos == "名詞" && fields.field[1] == "数") return WordKind::Number;
-    if (pos == "名詞" && fields.field[1] == "固有名詞" && fields.field[2] == "人名") return WordKind::Name;
     return WordKind::Other;
 }
 
@@ -130,7 +127,7 @@ std::string ReadingOtherThan(const Word& word, std::string_view forbidden) {
     if (!model) return {};
     const MeCab::Lattice& lattice = *threadAnalyser().lattice;
     const MeCab::Node* best = nullptr;
-    for (const MeCab::Node* node = lattice.begin_nodes(word.begin); node; node = node->bnext) {
+    for (const MeCab::Node* node = lattice.begin_nodes(word.latticeBegin); node; node = node->bnext) {
         if (node->length != word.end - word.begin || partOfSpeech(node->feature).starts_with(forbidden)) continue;
         if (!best || node->cost < best->cost) best = node;
     }
@@ -159,13 +156,15 @@ std::vector<Word> AnalyseLine(std::string_view line) {
         if (node->length == 0) continue;
         const size_t begin = static_cast<size_t>(node->surface - line.data());
         if (begin > line.size() || node->length > line.size() - begin) continue;
+        // The lattice files a word under the start of the spaces before it.
+        const size_t latticeBegin = begin - std::min<size_t>(begin, node->rlength - node->length);
         // Only words with kanji need their reading, and of those without,
         // only the kana that a particle or greeting may say otherwise, and
         // digits, their kind.
         const std::string_view surface = line.substr(begin, node->length);
         if (!HoldsKanji(surface) && !surface.ends_with("は") && surface != "へ" && surface != "を" &&
             !startsWithDigit(surface)) {
-            words.push_back(Word{begin, begin + node->length, {}, WordKind::Other, false, node->feature});
+            words.push_back(Word{begin, begin + node->length, {}, WordKind::Other, false, node->feature, latticeBegin});
             continue;
         }
         const Fields fields = fieldsOf(node->feature);
@@ -173,7 +172,7 @@ std::vector<Word> AnalyseLine(std::string_view line) {
         // Symbols have themselves as their "reading"; only kana are one.
         if (!IsAllKana(reading)) reading = {};
         words.push_back(Word{begin, begin + node->length, std::string(reading), kindOf(fields),
-                             fields.field[kPronunciationField].ends_with("ワ"), node->feature});
+                             fields.field[kPronunciationField].ends_with("ワ"), node->feature, latticeBegin});
     }
     return words;
 }

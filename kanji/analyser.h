@@ -15,8 +15,7 @@ namespace moxelu::kanji {
 // error says which package to install.
 std::expected<void, std::string> OpenAnalyser(const std::string& dictionaryDir = {});
 
-// Name: a person's name (田中, 太郎).
-enum class WordKind : unsigned char { Other, Particle, Number, Interjection, Name };
+enum class WordKind : unsigned char { Other, Particle, Number, Interjection };
 
 // Reading and kind are given for the words that hold kanji, and the kind
 // for those ending in は, for へ and を and for digits; the others are kana
@@ -27,6 +26,7 @@ struct Word {
     WordKind kind;
     bool pronouncedWa;     // the dictionary pronounces its last kana ワ
     const char* feature;   // the dictionary's fields for it, comma-separated; held by the model
+    size_t latticeBegin;   // where the analyser placed it: before the spaces that precede it
 };
 
 // A word's part of speech as the dictionary gives it ("名詞,固有名詞,人名,姓"),

@@ -8,22 +8,9 @@ namespace {
 
 constexpr std::string_view kForbid = "✕";
 
-std::vector<std::string_view> split(std::string_view text, char by) {
-    std::vector<std::string_view> parts;
-    for (size_t at = 0;;) {
-        const size_t next = text.find(by, at);
-        if (next == std::string_view::npos) {
-            parts.push_back(text.substr(at));
-            return parts;
-        }
-        parts.push_back(text.substr(at, next - at));
-        at = next + 1;
-    }
-}
-
 std::expected<Condition, std::string> parseCondition(std::string_view text) {
     std::vector<std::string_view> tokens;
-    for (const std::string_view token : split(text, ' '))
+    for (const std::string_view token : SplitFields(text, ' '))
         if (!token.empty()) tokens.push_back(token);
     const std::string form = "'" + std::string(text) + "' is no condition (previous|next|previous2|next2 is|base|pos [not] A|B)";
     if (tokens.size() != 3 && !(tokens.size() == 4 && tokens[2] == "not")) return std::unexpected(form);
@@ -38,7 +25,7 @@ std::expected<Condition, std::string> parseCondition(std::string_view text) {
     else if (tokens[1] == "pos") condition.kind = Condition::Kind::PartOfSpeech;
     else return std::unexpected(form);
     condition.negated = tokens.size() == 4;
-    for (const std::string_view value : split(tokens.back(), '|')) {
+    for (const std::string_view value : SplitFields(tokens.back(), '|')) {
         if (value.empty()) return std::unexpected(form);
         condition.values.emplace_back(value);
     }
@@ -100,7 +87,7 @@ std::string ReadingByRule(const Rule& rule, std::string_view line, const Word& w
     const std::string_view written = line.substr(word.begin, word.end - word.begin);
     if (written == rule.word || rule.word == "*") return rule.reading;
     // Written for the dictionary form: the kanji read as there, the kana
-    // after them as written (行く おこなう, 行っ おこなっ).
+    // after them as written (行く ゆく, 行っ ゆっ).
     size_t kanjiEnd = 0, length;
     while (kanjiEnd < rule.word.size() && IsKanji(DecodeAt(rule.word, kanjiEnd, length))) kanjiEnd += length;
     const std::string_view okurigana = std::string_view(rule.word).substr(kanjiEnd);

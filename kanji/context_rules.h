@@ -53,7 +53,7 @@ bool Holds(const Rule& rule, std::string_view line, const std::vector<Word>& wor
 // The reading a rule gives words[i], or an empty string where it gives none
 // (a forbidden part of speech the word does not have, or no other analysis).
 // A rule written for a dictionary form gives the word's inflected form:
-// 行く おこなう reads 行っ おこなっ.
+// 行く ゆく reads 行っ ゆっ.
 std::string ReadingByRule(const Rule& rule, std::string_view line, const Word& word);
 
 // The built-in rules, rules.tsv compiled in.

@@ -25,16 +25,6 @@ struct Tables {
     size_t longestCounter = 0;
 };
 
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (size_t at = 0;;) {
-        const size_t tab = line.find('\t', at);
-        fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
-        if (tab == std::string_view::npos) return fields;
-        at = tab + 1;
-    }
-}
-
 Tables parse(std::string_view text) {
     Tables tables;
     size_t lineNumber = 0;
@@ -49,7 +39,7 @@ Tables parse(std::string_view text) {
         at = end + 1;
         ++lineNumber;
         if (line.empty() || line.front() == '#') continue;
-        const std::vector<std::string_view> f = fieldsOf(line);
+        const std::vector<std::string_view> f = SplitFields(line, '\t');
         if (f[0] == "digit" && f.size() == 3) {
             tables.digits.emplace(f[1], f[2]);
         } else if (f[0] == "counter" && (f.size() == 4 || f.size() == 5)) {
@@ -84,10 +74,7 @@ constexpr std::string_view kSmallTsu = "っ";
 
 // The text with its last kana made っ: いち いっ, じゅう じゅっ, ひゃく ひゃっ.
 std::string geminated(std::string_view text) {
-    if (text.empty()) return std::string(kSmallTsu);
-    size_t last = text.size() - 1;
-    while (last > 0 && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
-    return std::string(text.substr(0, last)) + std::string(kSmallTsu);
+    return std::string(text.substr(0, LastCharStart(text, text.size()))) + std::string(kSmallTsu);
 }
 
 // The text with its first kana voiced (は ば) or half-voiced (は ぱ); a kana

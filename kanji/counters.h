@@ -35,7 +35,8 @@ const Counter* FindCounter(std::string_view written);
 // The longest counter's length in bytes.
 size_t LongestCounter();
 
-// Whether the counter counts with that number at all (つ only up to nine).
+// Whether the counter counts with that number at all (つ only from one to
+// nine, and in 百八つ).
 bool Counts(const CountedReading& number, const Counter& counter, std::string_view before);
 
 // The number followed by its counter, with the sound change between them;

@@ -53,6 +53,9 @@ bool parseGroup(const std::vector<Token>& tokens, bool beforeLargeUnit, Group& g
     if (!units) {
         // Written digit by digit: 1999, 二〇一九.
         if (tokens.size() > 4) return false;
+        bool zero = false;
+        for (const Token& t : tokens) zero |= t.kind == Token::Digit && t.value == 0;
+        if (tokens.size() > 1 && !tokens[0].arabic && !zero) return false;  // 二三万: two or three
         if (tokens.size() == 1 && tokens[0].kind == Token::Nan) {
             group.digits[3] = -1;
             return true;
@@ -122,7 +125,13 @@ CountedReading readGroup(const Group& group) {
 
 bool IsNumberCharacter(char32_t c) { return c == U',' || tokenOf(c).has_value(); }
 
-bool IsDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); }
+bool HoldsCountedDigits(std::string_view text) {
+    constexpr std::string_view kTsu = "つ";
+    size_t length;
+    for (size_t at = text.find(kTsu); at != std::string_view::npos; at = text.find(kTsu, at + 1))
+        if (at > 0 && IsDigit(DecodeAt(text, LastCharStart(text, at), length))) return true;
+    return false;
+}
 
 std::optional<CountedReading> ReadNumber(std::string_view written) {
     // Digits with "," between groups of three: 1,000 and 12,345,678.
@@ -157,13 +166,13 @@ std::optional<CountedReading> ReadNumber(std::string_view written) {
     if (arabic && kanji) return std::nullopt;
 
     // A number of digits alone is read by its value. In kanji that takes a
-    // 〇 or four digits (二〇一九, 一九九九): 二三 is "two or three".
+    // 〇 (二〇一九): 二三 is "two or three", 一二三四 a count.
     bool digitsAlone = true, zero = false;
     for (const Token& t : tokens) {
         digitsAlone &= t.kind == Token::Digit && t.arabic == tokens[0].arabic;
         zero |= t.kind == Token::Digit && t.value == 0;
     }
-    if (digitsAlone && !tokens[0].arabic && tokens.size() > 1 && !zero && tokens.size() != 4) return std::nullopt;
+    if (digitsAlone && !tokens[0].arabic && tokens.size() > 1 && !zero) return std::nullopt;
     if (digitsAlone) {
         uint64_t value = 0;
         for (const Token& t : tokens) {
@@ -218,8 +227,7 @@ std::optional<CountedReading> ReadNumber(std::string_view written) {
         if (groupValue == 0 && !groupNan && written) return std::nullopt;  // 〇万, 1万0
         CountedReading piece = readGroup(group);
         if (largeUnit > 0) {
-            static constexpr std::string_view kKeys[] = {"", "万", "億", "兆"};
-            piece = Count(piece, unitCounter(kLargeUnits[largeUnit]), "", kKeys[largeUnit]);
+            piece = Count(piece, unitCounter(kLargeUnits[largeUnit]), "", kLargeUnits[largeUnit]);
             if (!written) groupValue = 1;
         }
         uint64_t scale = 1;

@@ -12,7 +12,10 @@ namespace moxelu::kanji {
 // Whether the character may be part of a written number: a kanji numeral
 // (〇 零 一 … 九 十 百 千 万 億 兆), 何, a digit (ASCII or full-width) or ",".
 bool IsNumberCharacter(char32_t c);
-bool IsDigit(char32_t c);  // 0-9 or ０-９
+
+// Whether digits stand right before つ, a counter written in kana alone
+// (3つ), which reads otherwise than written though the text holds no kanji.
+bool HoldsCountedDigits(std::string_view text);
 
 // The reading of `written`, a number in kanji numerals (with 何 first, as
 // in 何百), in digits with "," between groups of three, or in digits

@@ -53,12 +53,6 @@ struct GivenReading {
     size_t kanjiBegin, readingBegin, readingEnd, end;
 };
 
-size_t previousCharStart(std::string_view text, size_t at) {
-    do --at;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
-    return at;
-}
-
 // The first given reading from `from` on: kanji, then kana alone inside a
 // matching pair of parentheses. Nothing found gives kanjiBegin = npos.
 GivenReading findGivenReading(std::string_view text, size_t from) {
@@ -75,7 +69,7 @@ GivenReading findGivenReading(std::string_view text, size_t from) {
         }
         size_t kanjiBegin = at;
         for (size_t length; kanjiBegin > from;) {
-            const size_t before = previousCharStart(text, kanjiBegin);
+            const size_t before = LastCharStart(text, kanjiBegin);
             if (!IsKanji(DecodeAt(text, before, length)) || before + length != kanjiBegin) break;
             kanjiBegin = before;
         }
@@ -114,8 +108,8 @@ void joinNumbers(std::string_view line, std::vector<Word>& words) {
     words.resize(kept);
 }
 
-// Where words read otherwise than the dictionary says: words [i, end[i])
-// read as one, `reading[i]`, taken from a list or by rule.
+// Where words read otherwise than the dictionary says: words [i,
+// groups[i].end) read as one, groups[i].reading, taken from a list or by rule.
 // A number's group may end in kana that belong to its counter's word (分の):
 // `kanaAfter` bytes that are read as written.
 struct Chosen {
@@ -222,7 +216,7 @@ void matchRules(std::string_view line, const std::vector<Word>& words, const Wor
         // A rule's word and the dictionary form share the first kanji; and
         // only a word that ends in kana may be an inflected form.
         const bool listed = list.mayBeginWith(first);
-        const bool kanaEnd = !IsKanji(DecodeAt(written, previousCharStart(written, written.size()), length));
+        const bool kanaEnd = !IsKanji(DecodeAt(written, LastCharStart(written, written.size()), length));
         const std::string_view base = listed && kanaEnd ? DictionaryForm(words[i]) : written;
         const std::vector<size_t>& byWritten = listed ? rulesFor(written) : kNone;
         const std::vector<size_t>& byBase = base != written ? rulesFor(base) : kNone;
@@ -260,14 +254,19 @@ bool holdsDigit(std::string_view text) {
     return false;
 }
 
-// Digits that follow a letter, a digit or one of . : / - belong to
-// something else: mp3, No.1, 24/7, the 10 of [02:10.50].
+bool isLetter(char32_t c) {
+    return (c < 0x80 && std::isalpha(static_cast<int>(c))) || (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ');
+}
+
+// Digits that follow a letter, a digit or one of . : / - (ASCII or
+// full-width) belong to something else: mp3, No.1, 24/7, １．５, the 10 of
+// [02:10.50].
 bool gluedToWhatPrecedes(std::string_view line, size_t begin) {
+    static constexpr std::u32string_view kGlue = U".:/-．：／－";
     if (begin == 0) return false;
     size_t length;
-    const char32_t c = DecodeAt(line, previousCharStart(line, begin), length);
-    return (c < 0x80 && (std::isalnum(static_cast<int>(c)) || c == '.' || c == ':' || c == '/' || c == '-')) ||
-           IsDigit(c) || (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ');
+    const char32_t c = DecodeAt(line, LastCharStart(line, begin), length);
+    return isLetter(c) || IsDigit(c) || kGlue.find(c) != std::u32string_view::npos;
 }
 
 // The counter right after a number, the longest that ends with a word or
@@ -277,6 +276,27 @@ struct CounterMatch {
     size_t wordsEnd = 0;
     std::string_view kanaAfter;
 };
+
+// Whether the analyser's word can be the counter: no verb or adjective (何言って,
+// 何着て), and, where the counter is only the start of the word, a reading
+// that starts as the counter's does, its first kana voiced or not (分の
+// ブンノ is 分, 通り トオリ is not 通).
+bool readAsCounter(std::string_view line, const std::vector<Word>& words, size_t word, const Counter& counter,
+                   bool kanaAfter) {
+    const std::string_view pos = PartOfSpeech(words[word]);
+    if (pos.starts_with("動詞") || pos.starts_with("形容詞")) return false;
+    if (!kanaAfter) return true;
+    const std::string reading = ToHiragana(words[word].reading);
+    size_t first, counterFirst;
+    DecodeAt(reading, 0, first);
+    DecodeAt(counter.reading, 0, counterFirst);
+    if (reading.empty() || !std::string_view(reading).substr(first).starts_with(std::string_view(counter.reading).substr(counterFirst)))
+        return false;
+    // A fraction: 二分の一 is にぶんのいち, not minutes.
+    const std::string_view written = line.substr(words[word].begin, words[word].end - words[word].begin);
+    return !(written.ends_with("の") && word + 1 < words.size() && words[word + 1].kind == WordKind::Number &&
+             counter.reading == "ふん");
+}
 
 CounterMatch findCounter(std::string_view line, const std::vector<Word>& words, size_t first, const Chosen& chosen) {
     CounterMatch match;
@@ -292,7 +312,8 @@ CounterMatch findCounter(std::string_view line, const std::vector<Word>& words, 
         if (word == words.size()) break;
         const Counter* counter = FindCounter(line.substr(begin, at - begin));
         const std::string_view rest = line.substr(at, words[word].end - at);
-        if (counter && (rest.empty() || IsAllKana(rest))) match = {counter, word + 1, rest};
+        if (counter && (rest.empty() || IsAllKana(rest)) && readAsCounter(line, words, word, *counter, !rest.empty()))
+            match = {counter, word + 1, rest};
     }
     return match;
 }
@@ -302,13 +323,18 @@ CounterMatch findCounter(std::string_view line, const std::vector<Word>& words, 
 // counter, or with 万 億 兆 (3万); 何 only before one.
 void matchNumbers(std::string_view line, const std::vector<Word>& words, Chosen& chosen) {
     auto wordAt = [&](size_t k) { return line.substr(words[k].begin, words[k].end - words[k].begin); };
+    size_t length;
     for (size_t i = 0; i < words.size(); ++i) {
         // 何 before a counter is a number even where the analyser takes it
         // for a pronoun.
         if (chosen.taken(i) || (words[i].kind != WordKind::Number && wordAt(i) != "何") || !isNumberWord(wordAt(i)))
             continue;
+        // A comma belongs to the number only with a digit after it (1,000,
+        // but not the comma of 100万,).
         size_t j = i + 1;
-        while (j < words.size() && !chosen.taken(j) && words[j].begin == words[j - 1].end && isNumberWord(wordAt(j)))
+        while (j < words.size() && !chosen.taken(j) && words[j].begin == words[j - 1].end && isNumberWord(wordAt(j)) &&
+               (wordAt(j) != "," || (j + 1 < words.size() && words[j + 1].begin == words[j].end &&
+                                     IsDigit(DecodeAt(line, words[j + 1].begin, length)))))
             ++j;
         const size_t begin = words[i].begin;
         const std::string_view number = line.substr(begin, words[j - 1].end - begin);
@@ -334,23 +360,25 @@ void matchNumbers(std::string_view line, const std::vector<Word>& words, Chosen&
 
 // Whether a particle は へ を at [begin, end) of the line follows a word and
 // stands alone: not at the line's start, not after punctuation or a space,
-// and not in a run of the same kana (はははは, へへへへ, ははっ).
-bool saidAsParticle(std::string_view line, size_t begin, size_t end) {
-    if (begin == 0) return false;
+// and not in a run of the same kana (はははは, へへへへ, ははっ). A line
+// that starts right after a given reading starts after a word.
+bool saidAsParticle(std::string_view line, size_t begin, size_t end, bool lineFollowsWord) {
+    static constexpr std::u32string_view kClosing = U")）」』】〉》]";
+    if (begin == 0) return lineFollowsWord;
     size_t length;
-    const char32_t previous = DecodeAt(line, previousCharStart(line, begin), length);
+    const char32_t previous = DecodeAt(line, LastCharStart(line, begin), length);
     const char32_t self = DecodeAt(line, begin, length);
-    const bool afterWord = IsKanji(previous) || IsKana(previous) || (previous < 0x80 && std::isalnum(static_cast<int>(previous))) ||
-                           IsDigit(previous);
+    const bool afterWord = IsKanji(previous) || IsKana(previous) || isLetter(previous) || IsDigit(previous) ||
+                           kClosing.find(previous) != std::u32string_view::npos;
     if (!afterWord || previous == self) return false;
     // Laughter that follows a word's particle (僕はははっ) still leaves it one.
     return IsKanji(previous) || end >= line.size() || DecodeAt(line, end, length) != self;
 }
 
 // A word that no list names, as said rather than as written, where that differs.
-std::string_view pronounced(const Word& word, std::string_view line, std::string& buffer) {
+std::string_view pronounced(const Word& word, std::string_view line, bool lineFollowsWord, std::string& buffer) {
     const std::string_view written = line.substr(word.begin, word.end - word.begin);
-    if (word.kind == WordKind::Particle && saidAsParticle(line, word.begin, word.end)) {
+    if (word.kind == WordKind::Particle && saidAsParticle(line, word.begin, word.end, lineFollowsWord)) {
         if (written == "は") return "わ";
         if (written == "へ") return "え";
         if (written == "を") return "お";
@@ -389,26 +417,7 @@ void readWord(std::string_view written, std::string_view reading, Output& out) {
     }
 }
 
-// Digits before a counter written in kana alone (3つ) read otherwise than
-// written too.
-bool holdsCountedDigits(std::string_view line) {
-    constexpr std::string_view kTsu = "つ";
-    for (size_t at = 0; at < line.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(line[at]);
-        size_t after;
-        if (byte >= '0' && byte <= '9')
-            after = at + 1;
-        else if (byte == 0xEF && line.substr(at + 1, 1) == "\xBC" && at + 2 < line.size() &&
-                 static_cast<unsigned char>(line[at + 2]) >= 0x90 && static_cast<unsigned char>(line[at + 2]) <= 0x99)
-            after = at + 3;  // ０ to ９
-        else
-            continue;
-        if (line.substr(after, kTsu.size()) == kTsu) return true;
-    }
-    return false;
-}
-
-void readLine(std::string_view line, const ReadSettings& settings, Output& out) {
+void readLine(std::string_view line, const ReadSettings& settings, bool followsWord, Output& out) {
     const bool userWords =
         settings.userWords && (!settings.userWords->readings.empty() || !settings.userWords->rules.empty());
     // Only words with kanji, particles and the user's words read otherwise
@@ -416,7 +425,7 @@ void readLine(std::string_view line, const ReadSettings& settings, Output& out) 
     const bool particles = settings.pronounced && (line.find("は") != std::string_view::npos ||
                                                    line.find("へ") != std::string_view::npos ||
                                                    line.find("を") != std::string_view::npos);
-    if (!particles && !userWords && !HoldsKanji(line) && !holdsCountedDigits(line)) {
+    if (!particles && !userWords && !HoldsKanji(line) && !HoldsCountedDigits(line)) {
         out.plain(line);
         return;
     }
@@ -477,7 +486,7 @@ void readLine(std::string_view line, const ReadSettings& settings, Output& out) 
             const char32_t first = DecodeAt(written, 0, length);
             if (length == written.size() && IsKanji(first)) repeatable = reading;
         } else {
-            out.plain(settings.pronounced ? pronounced(words[i], line, buffer) : written);
+            out.plain(settings.pronounced ? pronounced(words[i], line, followsWord, buffer) : written);
         }
         at = end;
         i = last;
@@ -504,16 +513,20 @@ size_t cutPoint(std::string_view stretch) {
 }
 
 // Text with no given reading in it: each line, and each part between bytes
-// that are no UTF-8, read on its own.
-void readPlain(std::string_view text, const ReadSettings& settings, Output& out) {
+// that are no UTF-8, read on its own. `followsWord`: the text comes right
+// after a given reading, which its first particle may follow.
+void readPlain(std::string_view text, const ReadSettings& settings, bool followsWord, Output& out) {
     size_t stretchBegin = 0;
     auto readStretch = [&](std::string_view stretch) {
+        const bool first = stretchBegin == 0 && followsWord;
+        bool whole = true;
         while (stretch.size() > kLongestAnalysed) {
             const size_t cut = cutPoint(stretch);
-            readLine(stretch.substr(0, cut), settings, out);
+            readLine(stretch.substr(0, cut), settings, first && whole, out);
             stretch.remove_prefix(cut);
+            whole = false;
         }
-        if (!stretch.empty()) readLine(stretch, settings, out);
+        if (!stretch.empty()) readLine(stretch, settings, first && whole, out);
     };
     for (size_t at = 0, length; at < text.size(); at += length) {
         const char32_t c = DecodeAt(text, at, length);
@@ -530,11 +543,12 @@ std::string read(std::string_view text, const ReadSettings& settings, Style styl
     out.text.reserve(text.size() + text.size() / 2);
     for (size_t at = 0; at < text.size();) {
         const GivenReading given = findGivenReading(text, at);
+        const bool followsGiven = at > 0;
         if (given.kanjiBegin == std::string_view::npos) {
-            readPlain(text.substr(at), settings, out);
+            readPlain(text.substr(at), settings, followsGiven, out);
             break;
         }
-        readPlain(text.substr(at, given.kanjiBegin - at), settings, out);
+        readPlain(text.substr(at, given.kanjiBegin - at), settings, followsGiven, out);
         if (style == Style::Reading)
             out.plain(text.substr(given.readingBegin, given.readingEnd - given.readingBegin));
         else

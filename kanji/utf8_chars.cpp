@@ -66,6 +66,28 @@ std::string EncodeUtf8(char32_t c) {
     return out;
 }
 
+bool IsDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); }
+
+size_t LastCharStart(std::string_view text, size_t end) {
+    if (end == 0) return 0;
+    size_t at = end - 1;
+    while (at > 0 && isContinuation(static_cast<unsigned char>(text[at]))) --at;
+    return at;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view text, char separator) {
+    std::vector<std::string_view> fields;
+    for (size_t at = 0;;) {
+        const size_t next = text.find(separator, at);
+        if (next == std::string_view::npos) {
+            fields.push_back(text.substr(at));
+            return fields;
+        }
+        fields.push_back(text.substr(at, next - at));
+        at = next + 1;
+    }
+}
+
 bool HoldsKanji(std::string_view text) {
     for (size_t at = 0, length; at < text.size(); at += length)
         if (IsKanji(DecodeAt(text, at, length))) return true;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace moxelu::kanji {
 
@@ -19,6 +20,15 @@ bool IsKana(char32_t c);
 
 // The UTF-8 bytes of a code point.
 std::string EncodeUtf8(char32_t c);
+
+// 0-9 or ０-９.
+bool IsDigit(char32_t c);
+
+// Where the character that ends at `end` begins (0 for 0).
+size_t LastCharStart(std::string_view text, size_t end);
+
+// The parts of `text` between the `separator` bytes.
+std::vector<std::string_view> SplitFields(std::string_view text, char separator);
 
 bool HoldsKanji(std::string_view text);
 // True for a non-empty text of kana alone.

@@ -28,16 +28,6 @@ std::string lineFault(const std::vector<std::string_view>& fields) {
     return {};
 }
 
-std::vector<std::string_view> tabFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (size_t at = 0;;) {
-        const size_t tab = line.find('\t', at);
-        fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
-        if (tab == std::string_view::npos) return fields;
-        at = tab + 1;
-    }
-}
-
 // The kana that may follow a verb's or adjective's kanji, by the kana its
 // dictionary form ends in (inflections.tsv).
 const std::unordered_map<char32_t, std::u32string>& followersByEnding() {
@@ -68,8 +58,7 @@ void addStem(WordList& list, std::string_view word, std::string_view reading) {
     while (kanjiEnd < word.size() && IsKanji(DecodeAt(word, kanjiEnd, length))) kanjiEnd += length;
     const std::string_view okurigana = word.substr(kanjiEnd);
     if (kanjiEnd == 0 || !IsAllKana(okurigana) || !reading.ends_with(okurigana)) return;
-    size_t lastKana = okurigana.size() - 1;
-    while (lastKana > 0 && (static_cast<unsigned char>(okurigana[lastKana]) & 0xC0) == 0x80) --lastKana;
+    const size_t lastKana = LastCharStart(okurigana, okurigana.size());
     const auto followers = followersByEnding().find(DecodeAt(okurigana, lastKana, length));
     if (followers == followersByEnding().end()) return;
     Stem stem{std::string(reading.substr(0, reading.size() - okurigana.size())),
@@ -113,7 +102,7 @@ std::expected<WordList, std::string> ParseWordList(std::string_view text, std::s
         if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
-        const std::vector<std::string_view> fields = tabFields(line);
+        const std::vector<std::string_view> fields = SplitFields(line, '\t');
         auto fault = [&](const std::string& why) {
             return std::unexpected(std::string(name) + ":" + std::to_string(lineNumber) + ": " + why);
         };

@@ -14,11 +14,8 @@ inline bool endsInDigitsReadByRule(std::string_view text) {
     using namespace moxelu::kanji;
     constexpr std::string_view kTsu = "つ";
     if (text.ends_with(kTsu)) text.remove_suffix(kTsu.size());
-    if (text.empty()) return false;
-    size_t at = text.size() - 1, length;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-    const char32_t digit = DecodeAt(text, at, length);
-    return (digit >= U'0' && digit <= U'9') || (digit >= U'０' && digit <= U'９');
+    size_t length;
+    return !text.empty() && IsDigit(DecodeAt(text, LastCharStart(text, text.size()), length));
 }
 
 inline std::string WithoutReadings(std::string_view text) {
