@@ -287,10 +287,11 @@ bool readAsCounter(std::string_view line, const std::vector<Word>& words, size_t
     if (pos.starts_with("動詞") || pos.starts_with("形容詞")) return false;
     if (!kanaAfter) return true;
     const std::string reading = ToHiragana(words[word].reading);
+    if (reading.empty() || counter.reading.empty()) return false;
     size_t first, counterFirst;
     DecodeAt(reading, 0, first);
     DecodeAt(counter.reading, 0, counterFirst);
-    if (reading.empty() || !std::string_view(reading).substr(first).starts_with(std::string_view(counter.reading).substr(counterFirst)))
+    if (!std::string_view(reading).substr(first).starts_with(std::string_view(counter.reading).substr(counterFirst)))
         return false;
     // A fraction: 二分の一 is にぶんのいち, not minutes.
     const std::string_view written = line.substr(words[word].begin, words[word].end - words[word].begin);
