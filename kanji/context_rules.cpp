@@ -12,21 +12,26 @@ std::expected<Condition, std::string> parseCondition(std::string_view text) {
     std::vector<std::string_view> tokens;
     for (const std::string_view token : SplitFields(text, ' '))
         if (!token.empty()) tokens.push_back(token);
-    const std::string form = "'" + std::string(text) + "' is no condition (previous|next|previous2|next2 is|base|pos [not] A|B)";
-    if (tokens.size() != 3 && !(tokens.size() == 4 && tokens[2] == "not")) return std::unexpected(form);
+    auto form = [&] {
+        std::string why = "'";
+        why += text;
+        why += "' is no condition (previous|next|previous2|next2 is|base|pos [not] A|B)";
+        return std::unexpected(why);
+    };
+    if (tokens.size() != 3 && !(tokens.size() == 4 && tokens[2] == "not")) return form();
     Condition condition{};
     if (tokens[0] == "previous") condition.offset = -1;
     else if (tokens[0] == "next") condition.offset = 1;
     else if (tokens[0] == "previous2") condition.offset = -2;
     else if (tokens[0] == "next2") condition.offset = 2;
-    else return std::unexpected(form);
+    else return form();
     if (tokens[1] == "is") condition.kind = Condition::Kind::Written;
     else if (tokens[1] == "base") condition.kind = Condition::Kind::Base;
     else if (tokens[1] == "pos") condition.kind = Condition::Kind::PartOfSpeech;
-    else return std::unexpected(form);
+    else return form();
     condition.negated = tokens.size() == 4;
     for (const std::string_view value : SplitFields(tokens.back(), '|')) {
-        if (value.empty()) return std::unexpected(form);
+        if (value.empty()) return form();
         condition.values.emplace_back(value);
     }
     return condition;

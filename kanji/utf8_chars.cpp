@@ -68,6 +68,10 @@ std::string EncodeUtf8(char32_t c) {
 
 bool IsDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); }
 
+bool IsLatinLetter(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ');
+}
+
 size_t LastCharStart(std::string_view text, size_t end) {
     if (end == 0) return 0;
     size_t at = end - 1;

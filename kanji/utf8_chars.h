@@ -23,6 +23,8 @@ std::string EncodeUtf8(char32_t c);
 
 // 0-9 or ０-９.
 bool IsDigit(char32_t c);
+// A-Z and a-z, ASCII or full-width.
+bool IsLatinLetter(char32_t c);
 
 // Where the character that ends at `end` begins (0 for 0).
 size_t LastCharStart(std::string_view text, size_t end);
