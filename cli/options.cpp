@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <string_view>
+#include <utility>
 
 namespace moxelu::cli {
 
@@ -24,15 +25,23 @@ std::expected<Encoding, std::string> encodingNamed(std::string_view name) {
     return std::unexpected("unknown encoding '" + std::string(name) + "' (use utf-8 or gbk)");
 }
 
+// The modes by their names on the command line.
+constexpr std::pair<std::string_view, Mode> kModes[] = {
+    {"romaji", Mode::Romaji}, {"homophones", Mode::Homophones}, {"strip", Mode::Strip}, {"furigana", Mode::Furigana}};
+
 std::expected<Mode, std::string> modeNamed(std::string_view name) {
-    if (name == "romaji") return Mode::Romaji;
-    if (name == "homophones") return Mode::Homophones;
-    if (name == "strip") return Mode::Strip;
-    if (name == "furigana") return Mode::Furigana;
+    for (const auto& [modeName, mode] : kModes)
+        if (name == modeName) return mode;
     return std::unexpected("unknown mode '" + std::string(name) + "'");
 }
 
 }  // namespace
+
+std::string_view ModeName(Mode mode) {
+    for (const auto& [name, named] : kModes)
+        if (named == mode) return name;
+    return "?";
+}
 
 std::expected<Options, std::string> ParseOptions(std::span<const char* const> args) {
     Options options;

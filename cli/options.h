@@ -5,6 +5,7 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace moxelu::cli {
 
@@ -23,6 +24,9 @@ struct Options {
 
 // Parses the arguments after the program name; the error says what is wrong.
 std::expected<Options, std::string> ParseOptions(std::span<const char* const> args);
+
+// The mode's name on the command line: romaji, homophones, strip or furigana.
+std::string_view ModeName(Mode mode);
 
 // Whether the run reads kanji: furigana, or --read-kanji.
 inline bool ReadsKanji(const Options& options) { return options.readKanji || options.mode == Mode::Furigana; }

@@ -9,6 +9,7 @@
 
 #include "hex.h"
 #include "kana_chart.h"
+#include "options.h"
 
 using namespace moxelu::cli;
 
@@ -88,7 +89,7 @@ TEST(ConvertInput, UnheldCharactersActLikeOtherCharacters) {
         for (const std::string& context : contexts) {
             for (const auto& u : unheld) {
                 if (u.character == unheld[1].character && context.starts_with("X")) continue;  // a leading one is dropped
-                SCOPED_TRACE(hex(context) + " mode " + std::to_string(static_cast<int>(mode)) + " with " + hex(u.character));
+                SCOPED_TRACE(hex(context) + " mode " + std::string(ModeName(mode)) + " with " + hex(u.character));
                 const std::string standIn = mode == Mode::Strip && u.kana ? "ヴ" : "汉";
                 const auto withStandIn = ConvertInput(replaced(context, "X", standIn), mode, Encoding::Utf8);
                 ASSERT_TRUE(withStandIn);

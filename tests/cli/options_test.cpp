@@ -95,6 +95,23 @@ TEST(ParseOptions, ReadingKanji) {
     }
 }
 
+// Failing tests name the modes with it, so it had better say the name the
+// command line takes for each.
+TEST(ModeName, IsTheNameTheCommandLineTakes) {
+    const struct {
+        Mode mode;
+        std::string_view name;
+    } cases[] = {{Mode::Romaji, "romaji"}, {Mode::Homophones, "homophones"}, {Mode::Strip, "strip"},
+                 {Mode::Furigana, "furigana"}};
+    for (const auto& [mode, name] : cases) {
+        EXPECT_EQ(ModeName(mode), name);
+        const std::string arg(name);
+        const auto got = parse({arg.c_str()});
+        ASSERT_TRUE(got) << got.error();
+        EXPECT_EQ(got->mode, mode) << name;
+    }
+}
+
 TEST(ParseOptions, SaysWhatIsWrong) {
     for (const auto& c : kErrorCases) {
         SCOPED_TRACE(c.name);

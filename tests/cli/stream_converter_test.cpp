@@ -11,6 +11,7 @@
 #include "hex.h"
 #include "kana_filter.h"
 #include "kana_tables.h"
+#include "options.h"
 #include "reading.h"
 #include "text_codec.h"
 
@@ -126,7 +127,7 @@ TEST_F(StreamConverterTest, PiecesAndBlocksOfEverySizeGiveTheWholeTextsBytes) {
                         const Streamed got = streamed(input, mode, encoding, settings, piece);
                         ASSERT_EQ(got.error, "") << hex(input);
                         ASSERT_EQ(got.out, expected)
-                            << "input " << hex(input) << " mode " << static_cast<int>(mode) << " block " << block
+                            << "input " << hex(input) << " mode " << ModeName(mode) << " block " << block
                             << " piece " << piece << "\n got " << hex(got.out) << "\n expected " << hex(expected);
                     }
             }
@@ -165,7 +166,7 @@ TEST_F(StreamConverterTest, PartsFromTheLineBreakBeforeThemJoinAsTheWholeText) {
                             streamed(input.substr(at + 1 - lineBreak.size()), mode, Encoding::Utf8, after, 1000);
                         ASSERT_EQ(first.error + second.error, "");
                         ASSERT_EQ(hex(first.out + second.out), hex(whole))
-                            << "mode " << static_cast<int>(mode) << (checked ? ", checked" : "") << ", block " << block
+                            << "mode " << ModeName(mode) << (checked ? ", checked" : "") << ", block " << block
                             << ", split after byte " << at;
                     }
                 }
@@ -181,7 +182,7 @@ TEST_F(StreamConverterTest, LongTextsThroughEveryCodecPath) {
     for (CodecPath codec : {CodecPath::Plain, CodecPath::Sse2, CodecPath::Avx2, CodecPath::Avx512}) {
         if (!CodecPathRuns(codec)) continue;
         for (Mode mode : {Mode::Romaji, Mode::Homophones, Mode::Strip}) {
-            SCOPED_TRACE(std::string(CodecPathName(codec)) + " mode " + std::to_string(static_cast<int>(mode)));
+            SCOPED_TRACE(std::string(CodecPathName(codec)) + " mode " + std::string(ModeName(mode)));
             StreamSettings settings;
             settings.block = 4096;
             settings.codec = codec;
@@ -206,7 +207,7 @@ TEST_F(StreamConverterTest, InputHeldWholeConvertsInPartsLikeAtOnce) {
     const std::string kinds[] = {text, replaced(text, "\n", "\r\n"), text + "\r"};
     for (const std::string& input : kinds)
         for (Mode mode : {Mode::Romaji, Mode::Homophones, Mode::Strip}) {
-            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + (input.find('\r') != std::string::npos ? " with CRs" : ""));
+            SCOPED_TRACE("mode " + std::string(ModeName(mode)) + (input.find('\r') != std::string::npos ? " with CRs" : ""));
             const auto got = ConvertInput(input, mode, Encoding::Utf8);
             ASSERT_TRUE(got) << got.error();
             EXPECT_TRUE(*got == expectedOutput(input, mode, Encoding::Utf8));
