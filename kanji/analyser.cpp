@@ -162,9 +162,10 @@ std::vector<Word> AnalyseLine(std::string_view line) {
         // only the kana that a particle or greeting may say otherwise, and
         // digits, their kind.
         const std::string_view surface = line.substr(begin, node->length);
-        if (!HoldsKanji(surface) && !surface.ends_with("は") && surface != "へ" && surface != "を" &&
-            !startsWithDigit(surface)) {
-            words.push_back(Word{begin, begin + node->length, {}, WordKind::Other, false, node->feature, latticeBegin});
+        const bool kanji = HoldsKanji(surface);
+        if (!kanji && !surface.ends_with("は") && surface != "へ" && surface != "を" && !startsWithDigit(surface)) {
+            words.push_back(
+                Word{begin, begin + node->length, {}, WordKind::Other, false, node->feature, latticeBegin, false});
             continue;
         }
         const Fields fields = fieldsOf(node->feature);
@@ -172,7 +173,7 @@ std::vector<Word> AnalyseLine(std::string_view line) {
         // Symbols have themselves as their "reading"; only kana are one.
         if (!IsAllKana(reading)) reading = {};
         words.push_back(Word{begin, begin + node->length, std::string(reading), kindOf(fields),
-                             fields.field[kPronunciationField].ends_with("ワ"), node->feature, latticeBegin});
+                             fields.field[kPronunciationField].ends_with("ワ"), node->feature, latticeBegin, kanji});
     }
     return words;
 }

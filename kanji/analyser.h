@@ -27,6 +27,7 @@ struct Word {
     bool pronouncedWa;     // the dictionary pronounces its last kana ワ
     const char* feature;   // the dictionary's fields for it, comma-separated; held by the model
     size_t latticeBegin;   // where the analyser placed it: before the spaces that precede it
+    bool holdsKanji;
 };
 
 // A word's part of speech as the dictionary gives it ("名詞,固有名詞,人名,姓"),

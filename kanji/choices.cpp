@@ -44,7 +44,8 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
             continue;
         }
         size_t firstLength;
-        if (!list.mayBeginWith(DecodeAt(line, words[i].begin, firstLength))) {
+        if ((!list.beginsWithKana && !words[i].holdsKanji) ||
+            !list.mayBeginWith(DecodeAt(line, words[i].begin, firstLength))) {
             ++i;
             continue;
         }
@@ -73,9 +74,8 @@ void matchList(std::string_view line, const std::vector<Word>& words, const Word
 void matchInflected(std::string_view line, const std::vector<Word>& words, const WordList& list, Chosen& chosen) {
     if (list.stems.empty()) return;
     for (size_t i = 0; i < words.size(); ++i) {
-        // Only words with kanji have a reading from the analyser.
         size_t firstLength;
-        if (chosen.taken(i) || words[i].reading.empty() || !list.mayBeginWith(DecodeAt(line, words[i].begin, firstLength)))
+        if (chosen.taken(i) || !words[i].holdsKanji || !list.mayBeginWith(DecodeAt(line, words[i].begin, firstLength)))
             continue;
         size_t kanjiEnd = words[i].begin;
         for (size_t length; kanjiEnd < line.size() && IsKanji(DecodeAt(line, kanjiEnd, length));) kanjiEnd += length;
@@ -111,7 +111,7 @@ void matchRules(std::string_view line, const std::vector<Word>& words, const Wor
     };
     std::vector<size_t> tried;
     for (size_t i = 0; i < words.size(); ++i) {
-        if (chosen.taken(i) || words[i].reading.empty()) continue;
+        if (chosen.taken(i) || !words[i].holdsKanji) continue;
         const std::string_view written = line.substr(words[i].begin, words[i].end - words[i].begin);
         size_t length;
         const char32_t first = DecodeAt(written, 0, length);

@@ -141,7 +141,9 @@ void WordList::add(Rule rule) {
 void WordList::markFirstCharacter(std::string_view word) {
     if (firstCharacters.empty()) firstCharacters.assign(0x10000, false);
     size_t length;
-    firstCharacters[std::min<char32_t>(DecodeAt(word, 0, length), 0xFFFF)] = true;
+    const char32_t first = DecodeAt(word, 0, length);
+    firstCharacters[std::min<char32_t>(first, 0xFFFF)] = true;
+    beginsWithKana |= !IsKanji(first);
 }
 
 const WordList& BuiltInRules() {

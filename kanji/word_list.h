@@ -45,6 +45,9 @@ struct WordList {
     // point (those beyond U+FFFF share the last place): a word that begins
     // with no such character needs no look-up.
     std::vector<bool> firstCharacters;
+    // Whether a word or a rule's word begins with something other than a
+    // kanji: otherwise only words with kanji need a look-up.
+    bool beginsWithKana = false;
 
     void add(std::string_view word, std::string_view reading);
     void add(Rule rule);
