@@ -310,6 +310,12 @@ std::expected<CrInText, std::string> checkUtf8(std::string_view input, CodecPath
     return cr ? CrInText::Some : CrInText::None;
 }
 
+namespace {
+
+struct ChangedAfterCheck {};
+
+}  // namespace
+
 std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode, Encoding encoding,
                                               const BlockSink& sink, CodecPath codec) {
     if (encoding == Encoding::Gbk) return ConvertGbk(input, mode, sink);
@@ -348,11 +354,15 @@ std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode,
         partSettings.lineBreakBefore = part.lineBreak;
         partSettings.checked = true;
         StreamConverter converter(mode, encoding, output, partSettings);
-        (void)converter.push(part.utf8);
-        (void)converter.finish();
+        // The input was checked whole; a fault now is a change since.
+        if (!converter.push(part.utf8) || !converter.finish()) throw ChangedAfterCheck();
         return output;
     };
-    SinkInOrder<Part>(next, work, sink);
+    try {
+        SinkInOrder<Part>(next, work, sink);
+    } catch (const ChangedAfterCheck&) {
+        return std::unexpected(std::string(kChangedAfterCheck));
+    }
     return {};
 }
 

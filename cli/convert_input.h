@@ -21,8 +21,14 @@ std::string Utf8ErrorMessage(size_t offset, const std::string& reason);
 // input, as the fault it is; nothing where there is none.
 std::optional<std::string> ZeroByteError(std::string_view input, size_t offset = 0);
 
+// The error of an input held whole whose conversion met a fault that its
+// check had not found: a mapped file rewritten after its check. The caller
+// names the input before it.
+inline constexpr std::string_view kChangedAfterCheck = "changed while it was read";
+
 // Converts an input held whole, or returns a message saying what is wrong
-// with it. Nothing reaches the sink unless all of the input is sound.
+// with it. Nothing reaches the sink unless all of the input is sound, and an
+// input that changes after its check ends with kChangedAfterCheck.
 std::expected<void, std::string> ConvertInput(std::string_view input, Mode mode, Encoding encoding,
                                               const BlockSink& sink, CodecPath codec = BestCodecPath());
 

@@ -74,12 +74,13 @@ std::expected<Input, std::string> openInput(const std::string& file) {
 
 // A mapped file cut short reads as zero bytes up to the end of its last
 // page: a fault found in a file no longer as long as it was mapped is that
-// change, said as such.
+// change, said as such, as is one rewritten after its check.
 std::expected<void, std::string> unlessChanged(std::expected<void, std::string> converted, const Input& input,
                                                size_t mappedSize) {
     struct stat now {};
-    if (!converted && fstat(input.fd, &now) == 0 && static_cast<size_t>(now.st_size) != mappedSize)
-        return std::unexpected(input.name + " changed while it was read");
+    if (!converted && (converted.error() == kChangedAfterCheck ||
+                       (fstat(input.fd, &now) == 0 && static_cast<size_t>(now.st_size) != mappedSize)))
+        return std::unexpected(input.name + " " + std::string(kChangedAfterCheck));
     return converted;
 }
 

@@ -184,6 +184,29 @@ TEST(ConvertInput, LongInputIsCheckedAndConvertedAsAWhole) {
 // A stream read a piece at a time, as from a pipe, strips as the input held
 // whole does on every codec path: pieces that end inside a character at every
 // byte of it, and the fault named, a zero byte after a late fault included.
+// An input held whole that is rewritten after its check, as a mapped file
+// can be: the conversion meets a fault the check did not find, and the run
+// ends with that error rather than with its output cut short. The sink is
+// the seam: at the first block, a byte far beyond what the threads have
+// taken yet is made invalid.
+TEST(ConvertInput, InputRewrittenAfterItsCheckEndsWithAnError) {
+    std::string input;
+    while (input.size() < (size_t{8} << 20)) input += kChartUnix;
+    for (const Mode mode : {Mode::Romaji, Mode::Homophones}) {
+        std::string rewritten = input;
+        bool first = true;
+        size_t blocks = 0;
+        const auto converted = ConvertInput(rewritten, mode, Encoding::Utf8, [&](std::string_view block) {
+            if (first) rewritten[rewritten.size() - 100] = '\xFF';
+            first = false;
+            blocks += !block.empty();
+        });
+        ASSERT_FALSE(converted) << ModeName(mode) << ": converted as if nothing had changed";
+        EXPECT_EQ(converted.error(), kChangedAfterCheck) << ModeName(mode);
+        EXPECT_GT(blocks, 0u) << ModeName(mode);
+    }
+}
+
 TEST(ConvertStream, StripsLikeTheWholeInputWhereverPiecesEnd) {
     std::string sound;
     while (sound.size() < (size_t{5} << 19)) sound += "かな漢(a)😀ゔ\r\n\xC2\xA9";  // 23 bytes
