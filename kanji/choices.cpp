@@ -77,8 +77,7 @@ void matchInflected(std::string_view line, const std::vector<Word>& words, const
         size_t firstLength;
         if (chosen.taken(i) || !words[i].holdsKanji || !list.mayBeginWith(DecodeAt(line, words[i].begin, firstLength)))
             continue;
-        size_t kanjiEnd = words[i].begin;
-        for (size_t length; kanjiEnd < line.size() && IsKanji(DecodeAt(line, kanjiEnd, length));) kanjiEnd += length;
+        const size_t kanjiEnd = words[i].begin + LeadingKanjiLength(line.substr(words[i].begin));
         const auto found = list.stems.find(line.substr(words[i].begin, kanjiEnd - words[i].begin));
         if (found == list.stems.end()) continue;
         // The word in which the kanji end; what follows them in it must be kana.
@@ -245,9 +244,11 @@ void matchNumbers(std::string_view line, const std::vector<Word>& words, Chosen&
             continue;
         }
         const CounterMatch counter = findCounter(line, words, j, chosen);
-        if (counter.counter && Counts(*read, *counter.counter, line.substr(0, begin))) {
+        const std::optional<CountedReading> counted =
+            counter.counter ? Count(*read, *counter.counter, line.substr(0, begin)) : std::nullopt;
+        if (counted) {
             chosen.take(i, counter.wordsEnd,
-                        Count(*read, *counter.counter, line.substr(0, begin)).text() + std::string(counter.kanaAfter),
+                        counted->text() + std::string(counter.kanaAfter),
                         Chosen::Number, counter.kanaAfter.size());
             i = counter.wordsEnd - 1;
         } else {

@@ -93,8 +93,7 @@ std::string ReadingByRule(const Rule& rule, std::string_view line, const Word& w
     if (written == rule.word || rule.word == "*") return rule.reading;
     // Written for the dictionary form: the kanji read as there, the kana
     // after them as written (行く ゆく, 行っ ゆっ).
-    size_t kanjiEnd = 0, length;
-    while (kanjiEnd < rule.word.size() && IsKanji(DecodeAt(rule.word, kanjiEnd, length))) kanjiEnd += length;
+    const size_t kanjiEnd = LeadingKanjiLength(rule.word);
     const std::string_view okurigana = std::string_view(rule.word).substr(kanjiEnd);
     if (kanjiEnd == 0 || !written.starts_with(std::string_view(rule.word).substr(0, kanjiEnd)) ||
         !rule.reading.ends_with(okurigana))

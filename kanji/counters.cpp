@@ -32,11 +32,7 @@ Tables parse(std::string_view text) {
         // The table is built in; a fault in it is the program's own.
         throw std::logic_error("counters.tsv:" + std::to_string(lineNumber) + ": " + why);
     };
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string_view line : SplitFields(text, '\n')) {
         ++lineNumber;
         if (line.empty() || line.front() == '#') continue;
         const std::vector<std::string_view> f = SplitFields(line, '\t');
@@ -141,16 +137,12 @@ const Counter* FindCounter(std::string_view written) {
 
 size_t LongestCounter() { return tables().longestCounter; }
 
-bool Counts(const CountedReading& number, const Counter& counter, std::string_view before) {
-    const Change* change = findChange(number, counter.soundClass, before);
-    return !change || change->lastPart != kNotCounted;
-}
-
-CountedReading Count(const CountedReading& number, const Counter& counter, std::string_view before,
-                     std::string_view key) {
+std::optional<CountedReading> Count(const CountedReading& number, const Counter& counter, std::string_view before,
+                                    std::string_view key) {
     CountedReading counted{number.text(), counter.reading + counter.after, std::string(key), {}};
     const Change* change = findChange(number, counter.soundClass, before);
     if (!change) return counted;
+    if (change->lastPart == kNotCounted) return std::nullopt;
     if (change->value)
         counted.head = changedPart(change->lastPart, number.text());
     else

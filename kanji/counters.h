@@ -35,16 +35,13 @@ const Counter* FindCounter(std::string_view written);
 // The longest counter's length in bytes.
 size_t LongestCounter();
 
-// Whether the counter counts with that number at all (つ only from one to
-// nine, and in 百八つ).
-bool Counts(const CountedReading& number, const Counter& counter, std::string_view before);
-
 // The number followed by its counter, with the sound change between them;
 // `before` is the text right before the number, for changes that hold only
 // after a given text. The result's last piece is the counter, whose key is
-// `key`.
-CountedReading Count(const CountedReading& number, const Counter& counter, std::string_view before,
-                     std::string_view key = {});
+// `key`. Nothing where the counter does not count that number (つ counts
+// only one to nine, and 百八つ).
+std::optional<CountedReading> Count(const CountedReading& number, const Counter& counter, std::string_view before,
+                                    std::string_view key = {});
 
 // The text of counters.tsv, compiled in.
 std::string_view CountersText();

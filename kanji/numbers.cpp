@@ -115,7 +115,7 @@ CountedReading readGroup(const Group& group) {
         const int digit = group.digits[place];
         if (digit == 0) continue;
         const bool said = digit != 1 || (place == 0 && group.saidThousand);
-        append(read, Count(said ? digitPiece(digit) : CountedReading{}, unitCounter(kUnits[place]), "", kKeys[place]));
+        append(read, *Count(said ? digitPiece(digit) : CountedReading{}, unitCounter(kUnits[place]), "", kKeys[place]));
     }
     if (group.digits[3] != 0) append(read, digitPiece(group.digits[3]));
     return read;
@@ -227,7 +227,7 @@ std::optional<CountedReading> ReadNumber(std::string_view written) {
         if (groupValue == 0 && !groupNan && written) return std::nullopt;  // 〇万, 1万0
         CountedReading piece = readGroup(group);
         if (largeUnit > 0) {
-            piece = Count(piece, unitCounter(kLargeUnits[largeUnit]), "", kLargeUnits[largeUnit]);
+            piece = *Count(piece, unitCounter(kLargeUnits[largeUnit]), "", kLargeUnits[largeUnit]);
             if (!written) groupValue = 1;
         }
         uint64_t scale = 1;

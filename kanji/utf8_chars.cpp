@@ -92,6 +92,12 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
     }
 }
 
+size_t LeadingKanjiLength(std::string_view text) {
+    size_t end = 0, length;
+    while (end < text.size() && IsKanji(DecodeAt(text, end, length))) end += length;
+    return end;
+}
+
 bool HoldsKanji(std::string_view text) {
     for (size_t at = 0, length; at < text.size(); at += length)
         if (IsKanji(DecodeAt(text, at, length))) return true;

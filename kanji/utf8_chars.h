@@ -32,6 +32,9 @@ size_t LastCharStart(std::string_view text, size_t end);
 // The parts of `text` between the `separator` bytes.
 std::vector<std::string_view> SplitFields(std::string_view text, char separator);
 
+// The bytes of the kanji that `text` begins with (彷徨 of 彷徨う).
+size_t LeadingKanjiLength(std::string_view text);
+
 bool HoldsKanji(std::string_view text);
 // True for a non-empty text of kana alone.
 bool IsAllKana(std::string_view text);

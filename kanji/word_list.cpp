@@ -33,12 +33,7 @@ std::string lineFault(const std::vector<std::string_view>& fields) {
 const std::unordered_map<char32_t, std::u32string>& followersByEnding() {
     static const auto table = [] {
         std::unordered_map<char32_t, std::u32string> parsed;
-        const std::string_view text = InflectionsText();
-        for (size_t at = 0; at < text.size();) {
-            size_t end = text.find('\n', at);
-            if (end == std::string_view::npos) end = text.size();
-            const std::string_view line = text.substr(at, end - at);
-            at = end + 1;
+        for (const std::string_view line : SplitFields(InflectionsText(), '\n')) {
             const size_t tab = line.find('\t');
             if (line.empty() || line.front() == '#' || tab == std::string_view::npos) continue;
             size_t length;
@@ -54,8 +49,8 @@ const std::unordered_map<char32_t, std::u32string>& followersByEnding() {
 // A listed word of kanji and then kana, ending as a verb or an adjective
 // does, also reads its other forms.
 void addStem(WordList& list, std::string_view word, std::string_view reading) {
-    size_t kanjiEnd = 0, length;
-    while (kanjiEnd < word.size() && IsKanji(DecodeAt(word, kanjiEnd, length))) kanjiEnd += length;
+    const size_t kanjiEnd = LeadingKanjiLength(word);
+    size_t length;
     const std::string_view okurigana = word.substr(kanjiEnd);
     if (kanjiEnd == 0 || !IsAllKana(okurigana) || !reading.ends_with(okurigana)) return;
     const size_t lastKana = LastCharStart(okurigana, okurigana.size());
@@ -146,23 +141,24 @@ void WordList::markFirstCharacter(std::string_view word) {
     beginsWithKana |= !IsKanji(first);
 }
 
+namespace {
+
+// A list that comes with the program; a fault in it is the program's own.
+WordList builtIn(std::string_view text, std::string_view name) {
+    auto parsed = ParseWordList(text, name);
+    if (!parsed) throw std::logic_error(parsed.error());
+    return std::move(*parsed);
+}
+
+}  // namespace
+
 const WordList& BuiltInRules() {
-    static const WordList list = [] {
-        auto parsed = ParseWordList(RulesText(), "rules.tsv");
-        // The list is built in; a fault in it is the program's own.
-        if (!parsed) throw std::logic_error(parsed.error());
-        return std::move(*parsed);
-    }();
+    static const WordList list = builtIn(RulesText(), "rules.tsv");
     return list;
 }
 
 const WordList& BuiltInCorrections() {
-    static const WordList list = [] {
-        auto parsed = ParseWordList(CorrectionsText(), "corrections.tsv");
-        // The list is built in; a fault in it is the program's own.
-        if (!parsed) throw std::logic_error(parsed.error());
-        return std::move(*parsed);
-    }();
+    static const WordList list = builtIn(CorrectionsText(), "corrections.tsv");
     return list;
 }
 

@@ -100,7 +100,9 @@ void expectCounted(const std::vector<Counted>& cases) {
         const auto number = ReadNumber(c.number);
         const auto* counter = FindCounter(c.counter);
         ASSERT_TRUE(number && counter) << c.number << c.counter;
-        const std::string got = Count(*number, *counter, c.before).text();
+        const auto counted = Count(*number, *counter, c.before);
+        ASSERT_TRUE(counted) << c.number << c.counter << " not counted";
+        const std::string got = counted->text();
         EXPECT_EQ(got, c.reading) << c.before << c.number << c.counter << "\n  got " << got << " " << hex(got)
                                   << "\n  expected " << hex(c.reading);
     }
@@ -165,11 +167,11 @@ TEST(Counters, NativeAndIrregularCounts) {
 }
 
 TEST(Counters, CountOnlyTheNumbersTheyTake) {
-    EXPECT_TRUE(moxelu::kanji::Counts(*ReadNumber("九"), *FindCounter("つ"), ""));
-    EXPECT_TRUE(moxelu::kanji::Counts(*ReadNumber("百八"), *FindCounter("つ"), ""));
-    EXPECT_FALSE(moxelu::kanji::Counts(*ReadNumber("十"), *FindCounter("つ"), ""));
-    EXPECT_FALSE(moxelu::kanji::Counts(*ReadNumber("1千"), *FindCounter("つ"), ""));
-    EXPECT_TRUE(moxelu::kanji::Counts(*ReadNumber("1千"), *FindCounter("本"), ""));
+    EXPECT_TRUE(Count(*ReadNumber("九"), *FindCounter("つ"), "").has_value());
+    EXPECT_TRUE(Count(*ReadNumber("百八"), *FindCounter("つ"), "").has_value());
+    EXPECT_FALSE(Count(*ReadNumber("十"), *FindCounter("つ"), "").has_value());
+    EXPECT_FALSE(Count(*ReadNumber("1千"), *FindCounter("つ"), "").has_value());
+    EXPECT_TRUE(Count(*ReadNumber("1千"), *FindCounter("本"), "").has_value());
 }
 
 TEST(Counters, DaysOfTheMonth) {
